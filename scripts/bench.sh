@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# make bench: builds the benchmarks without sanitizers and runs them; the Windows drivers run under Wine.
+set -euo pipefail
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+cd "$ROOT"
+JOBS=$(nproc 2>/dev/null || echo 2)
+"$ROOT/scripts/setup.sh"
+source "$ROOT/scripts/wine-env.sh"
+[ -f build/bench/CMakeCache.txt ] || cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DTAVLO_TESTS=OFF >/dev/null
+[ -f build/win/CMakeCache.txt ] || cmake -S . -B build/win -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-mingw64.cmake" >/dev/null
+cmake --build build/bench -j "$JOBS"
+cmake --build build/win -j "$JOBS"
+echo "machine: $(uname -m), $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs)"
+for b in build/bench/bin/bench_*; do
+    [ -x "$b" ] && "$b"
+done
+shopt -s nullglob
+drivers=(build/win/bin/bench_win32_*.exe)
+if [ ${#drivers[@]} -gt 0 ]; then
+    xvfb_start
+    trap 'wine_server_stop; xvfb_stop' EXIT
+    wine_prefix "$ROOT/build/win/wineprefix"
+    wine_server_start
+    for d in "${drivers[@]}"; do wine "$d"; done
+fi

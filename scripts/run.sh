@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# make run: builds the program and starts it (under Wine where not on Windows).
+# make demo: the same, with the test desk announcing itself on 127.0.0.1 beside it.
+# Without an X display it says so; XVFB=1 runs it on a private virtual display instead.
+set -euo pipefail
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+cd "$ROOT"
+demo=0
+[ "${1:-}" = "--demo" ] && demo=1
+JOBS=$(nproc 2>/dev/null || echo 2)
+
+case "$(uname -s)" in
+MINGW*|MSYS*|CYGWIN*)
+    cmake -S . -B build/win-native >/dev/null && cmake --build build/win-native -j "$JOBS" --target TavloMonitor
+    exec build/win-native/bin/TavloMonitor.exe ;;
+esac
+
+"$ROOT/scripts/setup.sh"
+source "$ROOT/scripts/wine-env.sh"
+if [ ! -f build/win/CMakeCache.txt ]; then
+    cmake -S . -B build/win -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-mingw64.cmake" >/dev/null
+fi
+targets=(--target TavloMonitor)
+if [ $demo -eq 1 ]; then
+    if [ ! -f build/native-run/CMakeCache.txt ]; then
+        cmake -S . -B build/native-run -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVLO_BENCH=OFF >/dev/null
+    fi
+    cmake --build build/native-run -j "$JOBS" --target testdesk
+fi
+cmake --build build/win -j "$JOBS" "${targets[@]}"
+
+cleanup() { [ -n "${DESK_PID:-}" ] && kill "$DESK_PID" 2>/dev/null; wine_server_stop; xvfb_stop; }
+trap cleanup EXIT
+if [ "${XVFB:-0}" = "1" ]; then
+    xvfb_start
+elif [ -z "${DISPLAY:-}" ]; then
+    echo "There is no X display to show the monitor on (DISPLAY is not set)."
+    echo "Run it from a desktop session, or use 'make ${RUN_TARGET:-run} XVFB=1' to run it on a virtual display."
+    exit 1
+fi
+wine_prefix "$ROOT/build/win/wineprefix"
+if [ $demo -eq 1 ]; then
+    build/native-run/bin/testdesk --name "Demo Desk" --duration 3600 &
+    DESK_PID=$!
+    echo "demo: the test desk announces \"Demo Desk\" on 127.0.0.1"
+fi
+wine build/win/bin/TavloMonitor.exe

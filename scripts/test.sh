@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# make test: installs what is missing, builds the three configurations and runs every test.
+#   build/native  g++, ASan+UBSan: the portable core's tests
+#   build/fuzz    clang, libFuzzer: each fuzz target for a short run over its committed corpus
+#   build/win     mingw-w64: the program and its tests, run under Wine on a private Xvfb display
+# Exits non-zero when anything fails.
+set -uo pipefail
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+cd "$ROOT"
+JOBS=$(nproc 2>/dev/null || echo 2)
+FUZZ_SECONDS=${FUZZ_SECONDS:-20}
+
+"$ROOT/scripts/setup.sh" || { echo "test: set-up failed"; exit 1; }
+source "$ROOT/scripts/wine-env.sh"
+
+failed=()
+summary=()
+
+configure_build() { # name, extra cmake args...
+    local name=$1; shift
+    local dir="$ROOT/build/$name"
+    if [ ! -f "$dir/CMakeCache.txt" ]; then
+        cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null || return 1
+    fi
+    cmake --build "$dir" -j "$JOBS" 2>&1 | grep -Ev '^g?make\[[0-9]+\]|^\[ *[0-9]+%\]|^Consolidate compiler generated|^Scanning dependencies' 
+    return "${PIPESTATUS[0]}"
+}
+
+echo "== build: native (g++, ASan+UBSan)"
+configure_build native -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc -DTAVLO_SANITIZE=ON -DTAVLO_BENCH=OFF \
+    || failed+=("build native")
+echo "== build: fuzz (clang, libFuzzer)"
+configure_build fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DTAVLO_FUZZ=ON -DTAVLO_TESTS=OFF \
+    -DTAVLO_BENCH=OFF || failed+=("build fuzz")
+echo "== build: windows (mingw-w64)"
+configure_build win -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-mingw64.cmake" || failed+=("build windows")
+
+run_ctest() { # label, build dir
+    local label=$1 dir=$2 log
+    log="$dir/ctest.log"
+    (cd "$dir" && ctest -j "$JOBS" --output-on-failure --timeout 180 >"$log" 2>&1)
+    local rc=$?
+    # Failures with their output, then ctest's own summary.
+    sed -n '/^[0-9]*% tests passed/,$p' "$log"
+    if [ $rc -ne 0 ]; then
+        grep -E '^\s*[0-9]+/[0-9]+ Test .*(Failed|Exception|Timeout|Not Run)' "$log" | head -n 50
+        failed+=("$label tests")
+    fi
+    summary+=("$label: $(grep -E '^[0-9]+% tests passed' "$log" || echo 'no summary')")
+}
+
+if [ -f build/native/CMakeCache.txt ]; then
+    echo "== tests: native"
+    run_ctest native "$ROOT/build/native"
+fi
+
+if [ -f build/win/CMakeCache.txt ]; then
+    echo "== tests: windows under Wine"
+    if xvfb_start; then
+        trap 'wine_server_stop; xvfb_stop' EXIT
+        wine_prefix "$ROOT/build/win/wineprefix"
+        wine_server_start
+        run_ctest windows "$ROOT/build/win"
+        wine_server_stop
+        xvfb_stop
+        trap - EXIT
+    else
+        failed+=("xvfb")
+    fi
+fi
+
+echo "== fuzz: ${FUZZ_SECONDS}s per target"
+fuzz_one() { # exe
+    local exe=$1 name work corpus
+    name=$(basename "$exe"); name=${name#fuzz_}
+    work="$ROOT/build/fuzz/work/$name"; corpus="$ROOT/fuzz/corpus/$name"
+    mkdir -p "$work"
+    local dirs=("$work")
+    [ -d "$corpus" ] && dirs+=("$corpus")
+    if "$exe" -max_total_time="$FUZZ_SECONDS" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 \
+        -artifact_prefix="$ROOT/build/fuzz/work/$name-" "${dirs[@]}" >"$ROOT/build/fuzz/work/$name.log" 2>&1; then
+        echo "fuzz $name: ok"
+    else
+        echo "fuzz $name: FAILED"; tail -n 40 "$ROOT/build/fuzz/work/$name.log"; return 1
+    fi
+}
+export -f fuzz_one; export ROOT FUZZ_SECONDS
+fuzzers=$(find "$ROOT/build/fuzz/bin" -maxdepth 1 -type f -name 'fuzz_*' -perm -u+x 2>/dev/null | sort)
+if [ -n "$fuzzers" ]; then
+    echo "$fuzzers" | xargs -P "$JOBS" -I{} bash -c 'fuzz_one "$@"' _ {} || failed+=("fuzz")
+fi
+
+echo "== summary"
+for s in "${summary[@]}"; do echo "$s"; done
+if [ ${#failed[@]} -gt 0 ]; then
+    echo "FAILED: ${failed[*]}"
+    exit 1
+fi
+echo "all passed"

@@ -1,0 +1,209 @@
+#include "framework/win32/Afx.h"
+
+#include "resource.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+const char* TestClass() {
+    static bool registered = false;
+    if (!registered) {
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = ::DefWindowProcA;
+        wc.hInstance = ::GetModuleHandleA(nullptr);
+        wc.lpszClassName = "FrameworkTestWnd";
+        ::RegisterClassA(&wc);
+        registered = true;
+    }
+    return "FrameworkTestWnd";
+}
+
+class CBaseWnd : public CWnd {
+public:
+    int sizes = 0, timers = 0, baseClicks = 0;
+    CPoint lastDown;
+
+protected:
+    void OnSize(UINT, int, int) { ++sizes; }
+    void OnLButtonDown(UINT, CPoint p) { lastDown = p; }
+    void OnBnClickedButton() { ++baseClicks; }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CBaseWnd, CWnd)
+ON_WM_SIZE()
+ON_WM_LBUTTONDOWN()
+ON_BN_CLICKED(IDC_TEST_BUTTON, OnBnClickedButton)
+END_MESSAGE_MAP()
+
+UINT WM_TEST_REGISTERED = ::RegisterWindowMessageA("FrameworkTestRegistered");
+
+class CDerivedWnd : public CBaseWnd {
+public:
+    int derivedTimers = 0, destroyed = 0;
+    LPARAM registered = 0;
+    bool postNcDestroy = false;
+
+protected:
+    void OnTimer(UINT_PTR id) { derivedTimers += (int)id; }
+    LRESULT OnRegistered(WPARAM, LPARAM l) {
+        registered = l;
+        return 77;
+    }
+    void OnDestroy() {
+        ++destroyed;
+        CWnd::OnDestroy();
+    }
+    void PostNcDestroy() override { postNcDestroy = true; }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CDerivedWnd, CBaseWnd)
+ON_WM_TIMER()
+ON_REGISTERED_MESSAGE(WM_TEST_REGISTERED, OnRegistered)
+ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+// A button that handles its own click through reflection.
+class CReflectButton : public CButton {
+public:
+    int clicks = 0;
+
+protected:
+    void OnClicked() { ++clicks; }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CReflectButton, CButton)
+ON_CONTROL_REFLECT(BN_CLICKED, OnClicked)
+END_MESSAGE_MAP()
+} // namespace
+
+TEST(CWnd, MessageMapsChainToTheBaseAndHandleRegisteredMessages) {
+    CDerivedWnd w;
+    ASSERT_TRUE(w.CreateEx(0, TestClass(), "t", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr));
+    EXPECT_EQ(CWnd::FromHandlePermanent(w.m_hWnd), &w);
+    int before = w.sizes;
+    w.SendMessage(WM_SIZE, 0, MAKELPARAM(10, 20));
+    EXPECT_EQ(w.sizes, before + 1);
+    w.SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(-3, 7)); // signed coordinates
+    EXPECT_EQ(w.lastDown.x, -3);
+    EXPECT_EQ(w.lastDown.y, 7);
+    w.SendMessage(WM_TIMER, 5);
+    EXPECT_EQ(w.derivedTimers, 5);
+    EXPECT_EQ(w.SendMessage(WM_TEST_REGISTERED, 0, 1234), 77);
+    EXPECT_EQ(w.registered, 1234);
+    HWND h = w.m_hWnd;
+    w.DestroyWindow();
+    EXPECT_EQ(w.destroyed, 1);
+    EXPECT_TRUE(w.postNcDestroy);
+    EXPECT_EQ(w.m_hWnd, nullptr);
+    EXPECT_EQ(CWnd::FromHandlePermanent(h), nullptr);
+}
+
+TEST(CWnd, ControlNotificationsAreReflectedBeforeTheParentSeesThem) {
+    CDerivedWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, TestClass(), "p", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr));
+    CReflectButton reflecting;
+    CButton plain;
+    ASSERT_TRUE(reflecting.Create("r", WS_VISIBLE | BS_PUSHBUTTON, CRect(0, 0, 50, 20), &parent, IDC_TEST_BUTTON));
+    ASSERT_TRUE(plain.Create("p", WS_VISIBLE | BS_PUSHBUTTON, CRect(0, 30, 50, 50), &parent, IDC_TEST_BUTTON + 1));
+    parent.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TEST_BUTTON, BN_CLICKED), (LPARAM)reflecting.m_hWnd);
+    EXPECT_EQ(reflecting.clicks, 1);
+    EXPECT_EQ(parent.baseClicks, 0);
+    reflecting.UnsubclassWindow();
+    parent.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TEST_BUTTON, BN_CLICKED), (LPARAM)::GetDlgItem(parent, IDC_TEST_BUTTON));
+    EXPECT_EQ(parent.baseClicks, 1);
+    parent.DestroyWindow();
+}
+
+TEST(CWnd, TemporaryObjectsLastUntilIdle) {
+    HWND desktop = ::GetDesktopWindow();
+    CWnd* temp = CWnd::FromHandle(desktop);
+    ASSERT_NE(temp, nullptr);
+    EXPECT_EQ(CWnd::FromHandle(desktop), temp);
+    EXPECT_EQ(CWnd::FromHandlePermanent(desktop), nullptr);
+    CWnd::DeleteTempMap();
+}
+
+namespace {
+class CTestDialog : public CDialog {
+public:
+    CTestDialog() : CDialog(IDD_TEST_DIALOG) {}
+    CEdit m_edit;
+    int initCalls = 0, keysSeen = 0, okCalls = 0, cancelCalls = 0;
+    bool consumeEscape = true;
+    std::function<void(CTestDialog&)> onInit;
+
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        ++initCalls;
+        if (onInit) {
+            onInit(*this);
+        }
+        return TRUE;
+    }
+    void DoDataExchange(CDataExchange* dx) override { DDX_Control(dx, IDC_TEST_EDIT, m_edit); }
+    BOOL PreTranslateMessage(MSG* msg) override {
+        if (msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE && consumeEscape) {
+            ++keysSeen;
+            return TRUE;
+        }
+        return CDialog::PreTranslateMessage(msg);
+    }
+    void OnOK() override {
+        ++okCalls;
+        CDialog::OnOK();
+    }
+    void OnCancel() override {
+        ++cancelCalls;
+        CDialog::OnCancel();
+    }
+};
+} // namespace
+
+TEST(CDialog, ModalLoopWalksPreTranslateMessageBeforeDialogKeys) {
+    CDerivedWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, TestClass(), "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                               nullptr));
+    CTestDialog dlg;
+    dlg.m_pParentWnd = &owner;
+    bool ownerDisabled = false;
+    dlg.onInit = [&](CTestDialog& d) {
+        ownerDisabled = !::IsWindowEnabled(owner.m_hWnd);
+        // Escape posted to the edit control: the dialog's PreTranslateMessage sees it through the parent walk and
+        // keeps it from IsDialogMessage, which would cancel. Then Enter ends the dialog with OK.
+        ::PostMessageA(d.m_edit.m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0);
+        ::PostMessageA(d.m_edit.m_hWnd, WM_KEYDOWN, VK_RETURN, 0);
+    };
+    INT_PTR result = dlg.DoModal();
+    EXPECT_EQ(dlg.initCalls, 1);
+    EXPECT_TRUE(ownerDisabled);
+    EXPECT_TRUE(::IsWindowEnabled(owner.m_hWnd));
+    EXPECT_EQ(dlg.keysSeen, 1);
+    EXPECT_EQ(dlg.cancelCalls, 0);
+    EXPECT_EQ(dlg.okCalls, 1);
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(dlg.m_hWnd, nullptr);
+    EXPECT_EQ(dlg.m_edit.m_hWnd, nullptr);
+    owner.DestroyWindow();
+}
+
+TEST(CDialog, EscapeCancelsWhenNoWindowTakesIt) {
+    CTestDialog dlg;
+    dlg.consumeEscape = false;
+    dlg.onInit = [](CTestDialog& d) { ::PostMessageA(d.m_edit.m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0); };
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(dlg.cancelCalls, 1);
+}
+
+TEST(CDialog, WmQuitEndsTheModalLoopAndIsPostedAgain) {
+    CTestDialog dlg;
+    dlg.onInit = [](CTestDialog&) { ::PostQuitMessage(3); };
+    EXPECT_EQ(dlg.DoModal(), -1);
+    MSG msg;
+    ASSERT_TRUE(::PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 3u);
+}
