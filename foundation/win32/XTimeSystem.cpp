@@ -1,0 +1,11 @@
+#include "foundation/XTimeSystem.h"
+
+#include <mmsystem.h>
+
+DWORD XTimeSystemTick() {
+    return timeGetTime();
+}
+
+void XTimeSleepOneMs() {
+    Sleep(1);
+}
