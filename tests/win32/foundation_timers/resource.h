@@ -1,0 +1,2 @@
+#pragma once
+#define IDD_TIMER_DIALOG 100
