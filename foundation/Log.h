@@ -33,7 +33,7 @@ public:
     void SetTimeSourceForTest(CXTime (*now)()) { m_now = now ? now : &CXTime::GetCurrentTime; }
 
 private:
-    void AddEntry(bool timed, const char* format, va_list args);
+    void AddEntry(bool timed, const char* format, va_list args) TAVLO_PRINTF(3, 0);
 
     CString m_text;
     std::atomic<DWORD> m_changeCount{0};

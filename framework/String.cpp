@@ -9,6 +9,7 @@
 namespace {
 // Formats into a std::string; false on a format error. The list is copied before each pass, since a va_list
 // cannot be read twice.
+bool FormatInto(std::string& out, const char* format, va_list args) TAVLO_PRINTF(2, 0);
 bool FormatInto(std::string& out, const char* format, va_list args) {
     if (!format) {
         return false;

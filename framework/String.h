@@ -83,9 +83,9 @@ public:
 
     // printf-style formatting; a format error leaves the string empty.
     void Format(const char* format, ...) TAVLO_PRINTF(2, 3);
-    void FormatV(const char* format, va_list args);
+    void FormatV(const char* format, va_list args) TAVLO_PRINTF(2, 0);
     void AppendFormat(const char* format, ...) TAVLO_PRINTF(2, 3);
-    void AppendFormatV(const char* format, va_list args);
+    void AppendFormatV(const char* format, va_list args) TAVLO_PRINTF(2, 0);
 
 private:
     std::string m_text;
