@@ -71,6 +71,8 @@ public:
 
     CWatchTable& Channels() { return m_channels; }
     CWatchTable& Groups() { return m_groups; }
+    const CWatchTable& Channels() const { return m_channels; }
+    const CWatchTable& Groups() const { return m_groups; }
     int GetMode() const { return m_mode; }
     DWORD GetCurrentChannel() const { return m_currentChannel; }
     DWORD GetCurrentGroup() const { return m_currentGroup; }
