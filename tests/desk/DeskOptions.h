@@ -1,0 +1,26 @@
+// The test desk's command line. Each option is one row of the table in DeskOptions.cpp; add a field here and a
+// row there to extend it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct DeskOptions {
+    std::string name = "Test Desk"; // --name TEXT: the announced desk name
+    uint16_t tcpPort = 8811;        // --tcp-port N: the announced display port
+    uint8_t passworded = 0;         // --passworded [N]: the announced flag byte (1 without N)
+    uint16_t udpPort = 8810;        // --udp-port N: where announcements go, always on 127.0.0.1
+    uint32_t source = 0x7F000001;   // --source 127.0.0.X: the address announcements come from (host order)
+    uint32_t periodMs = 1000;       // --period MS: time between announcements
+    uint32_t count = 0;             // --count N: announcements to send, 0 = until the duration ends
+    uint64_t durationMs = 60000;    // --duration S (or Nms): the desk stops by itself after this
+    std::string recordPath;         // --record FILE: what the desk did and received, one line per event
+    bool help = false;              // --help
+};
+
+// Fills options from the arguments; false with a message naming the faulty argument.
+bool ParseDeskOptions(int argc, const char* const* argv, DeskOptions& options, std::string& error);
+const char* DeskUsage();
+
+// Parses a dotted IPv4 address; true only for a complete address inside 127.0.0.0/8.
+bool ParseLoopbackAddress(const char* text, uint32_t& address);
