@@ -1,0 +1,91 @@
+#include "protocol/win32/RemoteListener.h"
+
+#include "foundation/CallbackTimer.h"
+
+namespace {
+const UINT kTickMs = 1000;
+// Datagrams handled per read notification. Winsock posts a new FD_READ after each receive while data is still
+// waiting, so the rest follow on the next notification and a flood cannot hold the user-interface thread.
+const int kMaxDatagramsPerNotification = 64;
+} // namespace
+
+CRemoteListenerSocket::CRemoteListenerSocket() {
+    m_datagram.Assign(kDatagramSize, nullptr, 0, 0);
+}
+
+CRemoteListenerSocket::~CRemoteListenerSocket() = default;
+
+BOOL CRemoteListenerSocket::CreateUdp(WORD port, int socketType, long events, const char* localAddress) {
+    if (!Socket(socketType, events, 0, AF_INET)) {
+        return FALSE;
+    }
+    BOOL reuse = TRUE;
+    if (!SetSockOpt(SO_REUSEADDR, &reuse, sizeof reuse) || !Bind(port, localAddress)) {
+        int error = GetLastError();
+        Close();
+        ::WSASetLastError(error);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CRemoteListenerSocket::OnReceive(int error) {
+    for (int i = 0; i < kMaxDatagramsPerNotification; ++i) {
+        BYTE* storage = m_datagram.GetBuffer();
+        DWORD capacity = m_datagram.GetCapacity();
+        if (!storage || capacity == 0) {
+            break;
+        }
+        CString address;
+        UINT port = 0;
+        int received = ReceiveFrom(storage, (int)capacity, address, port);
+        if (received == SOCKET_ERROR) {
+            // A datagram larger than the buffer is consumed with WSAEMSGSIZE: it is dropped whole and the next
+            // one follows. Every other error (WSAEWOULDBLOCK, or one that repeats) ends the loop.
+            if (GetLastError() == WSAEMSGSIZE) {
+                continue;
+            }
+            break;
+        }
+        m_datagram.SetSize((DWORD)received);
+        if (m_owner) {
+            m_owner->OnLocateMessage(&m_datagram, address, port);
+        }
+    }
+    CAsyncSocket::OnReceive(error);
+}
+
+CRemoteListener::CRemoteListener(WORD port) : m_listenPort(port) {}
+
+CRemoteListener::~CRemoteListener() {
+    Stop();
+    m_desks.DeleteAll();
+}
+
+BOOL CRemoteListener::Start() {
+    if (m_started) {
+        return TRUE;
+    }
+    m_socket.m_owner = this;
+    // A failure leaves discovery off without a word; the timer still ages what the list holds.
+    m_socket.CreateUdp(m_listenPort, SOCK_DGRAM, FD_READ, nullptr);
+    m_timerId = SetCallbackTimer(TimerProc, kTickMs, this, 0);
+    m_started = TRUE;
+    return TRUE;
+}
+
+void CRemoteListener::Stop() {
+    if (!m_started) {
+        return;
+    }
+    KillCallbackTimer(m_timerId);
+    m_timerId = 0;
+    m_socket.Close();
+    m_started = FALSE;
+}
+
+void CRemoteListener::TimerProc(void* context, DWORD) {
+    if (context) {
+        static_cast<CRemoteListener*>(context)->OnTick();
+    }
+}

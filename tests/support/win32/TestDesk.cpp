@@ -1,0 +1,75 @@
+#include "support/win32/TestDesk.h"
+
+#include <cstdio>
+#include <vector>
+
+CTestDeskProcess::~CTestDeskProcess() {
+    if (m_process.hProcess) {
+        if (::WaitForSingleObject(m_process.hProcess, 0) != WAIT_OBJECT_0) {
+            ::TerminateProcess(m_process.hProcess, 1);
+            ::WaitForSingleObject(m_process.hProcess, 5000);
+        }
+        ::CloseHandle(m_process.hProcess);
+        ::CloseHandle(m_process.hThread);
+    }
+}
+
+bool CTestDeskProcess::Start(const std::string& arguments) {
+    if (m_process.hProcess) {
+        return false;
+    }
+    std::string program = TestExecutableFolder() + "testdesk.exe";
+    std::string commandLine = "\"" + program + "\" " + arguments;
+    std::vector<char> buffer(commandLine.begin(), commandLine.end());
+    buffer.push_back('\0');
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    return ::CreateProcessA(program.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                            &m_process) != FALSE;
+}
+
+bool CTestDeskProcess::WaitForExit(DWORD timeoutMs, DWORD* exitCode) {
+    if (!m_process.hProcess || ::WaitForSingleObject(m_process.hProcess, timeoutMs) != WAIT_OBJECT_0) {
+        return false;
+    }
+    if (exitCode) {
+        ::GetExitCodeProcess(m_process.hProcess, exitCode);
+    }
+    return true;
+}
+
+std::string TestExecutableFolder() {
+    char path[MAX_PATH] = {};
+    DWORD length = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string folder(path, length < MAX_PATH ? length : 0);
+    size_t slash = folder.find_last_of("\\/");
+    return slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
+}
+
+CTempFile::CTempFile(const char* prefix) {
+    char folder[MAX_PATH] = {}, name[MAX_PATH] = {};
+    if (::GetTempPathA(MAX_PATH, folder) && ::GetTempFileNameA(folder, prefix, 0, name)) {
+        m_path = name;
+    }
+}
+
+CTempFile::~CTempFile() {
+    if (!m_path.empty()) {
+        ::DeleteFileA(m_path.c_str());
+    }
+}
+
+std::string CTempFile::Read() const {
+    std::string text;
+    FILE* file = fopen(m_path.c_str(), "rb");
+    if (!file) {
+        return text;
+    }
+    char chunk[4096];
+    size_t n;
+    while ((n = fread(chunk, 1, sizeof chunk, file)) > 0) {
+        text.append(chunk, n);
+    }
+    fclose(file);
+    return text;
+}

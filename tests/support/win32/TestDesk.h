@@ -1,0 +1,38 @@
+// Starts the Windows build of the test desk, testdesk.exe from the test executable's own folder (Wine starts a
+// Linux binary too but gives no process handle for it), and ends it when the object goes.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+class CTestDeskProcess {
+public:
+    CTestDeskProcess() = default;
+    ~CTestDeskProcess();
+    CTestDeskProcess(const CTestDeskProcess&) = delete;
+    CTestDeskProcess& operator=(const CTestDeskProcess&) = delete;
+
+    // arguments: the command line after the program name, quoted as the desk should see it.
+    bool Start(const std::string& arguments);
+    // true when the desk ended within timeoutMs; its exit code goes to exitCode.
+    bool WaitForExit(DWORD timeoutMs, DWORD* exitCode = nullptr);
+
+private:
+    PROCESS_INFORMATION m_process = {};
+};
+
+// The folder of the running executable, with a trailing backslash.
+std::string TestExecutableFolder();
+// A file name in the temporary folder that no other test uses; the file is removed when the object goes.
+class CTempFile {
+public:
+    explicit CTempFile(const char* prefix);
+    ~CTempFile();
+    const std::string& Path() const { return m_path; }
+    // The whole file as text (empty when it cannot be read).
+    std::string Read() const;
+
+private:
+    std::string m_path;
+};

@@ -1,0 +1,209 @@
+#include "foundation/Log.h"
+#include "foundation/XTime.h"
+#include "framework/win32/Afx.h"
+#include "protocol/win32/RemoteListener.h"
+#include "support/win32/MessagePump.h"
+#include "support/win32/TestDesk.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+DWORD g_tick = 0;
+DWORD FakeTick() {
+    return g_tick;
+}
+
+std::string LocateDatagram(BYTE flag, WORD port, const std::string& name) {
+    std::string d("KV7R\x01\x00\x00\x00\x00\x00\x00\x00Loct", 16);
+    DWORD length = (DWORD)(d.size() + 3 + name.size() + 1);
+    memcpy(&d[8], &length, 4);
+    d += (char)flag;
+    d += (char)(port & 0xFF);
+    d += (char)(port >> 8);
+    d += name;
+    d += '\0';
+    return d;
+}
+
+class CTestListener : public CRemoteListener {
+public:
+    explicit CTestListener(WORD port) : CRemoteListener(port) {}
+    std::vector<std::string> events;
+    void OnDeskAdded(CRemoteListenerDesk* d) override { events.push_back("added " + std::string(d->m_name)); }
+    void OnDeskChanged(CRemoteListenerDesk* d) override { events.push_back("changed " + std::string(d->m_name)); }
+    void OnDeskRemoved(CRemoteListenerDesk* d) override { events.push_back("removed " + std::string(d->m_name)); }
+
+    int Count() const { return GetDeskList().GetCount(); }
+    CRemoteListenerDesk* Find(const char* address) const {
+        for (CRemoteListenerDesk* d = GetFirstDesk(); d; d = d->GetNextDesk()) {
+            if (d->m_address == address) {
+                return d;
+            }
+        }
+        return nullptr;
+    }
+};
+
+// A UDP socket on a loopback address that sends datagrams to the listener.
+class CSender {
+public:
+    explicit CSender(const char* address) { created = m_socket.Create(0, SOCK_DGRAM, 0, address); }
+    bool Send(const std::string& bytes, UINT port) {
+        return m_socket.SendTo(bytes.data(), (int)bytes.size(), port, "127.0.0.1") == (int)bytes.size();
+    }
+    UINT Port() {
+        CString address;
+        UINT port = 0;
+        m_socket.GetSockName(address, port);
+        return port;
+    }
+    bool created = false;
+
+private:
+    CAsyncSocket m_socket;
+};
+
+class RemoteListenerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(AfxSocketInit());
+        g_tick = 1000;
+        SetTickSourceForTest(FakeTick);
+        // Port 0: the system picks a free one, so parallel tests never meet.
+        listener = std::make_unique<CTestListener>(0);
+        ASSERT_TRUE(listener->Start());
+        CString address;
+        ASSERT_TRUE(listener->GetSocket().GetSockName(address, port));
+        ASSERT_NE(port, 0u);
+    }
+    void TearDown() override {
+        listener.reset();
+        SetTickSourceForTest(nullptr);
+    }
+
+    std::unique_ptr<CTestListener> listener;
+    UINT port = 0;
+};
+} // namespace
+
+TEST_F(RemoteListenerTest, DesksAppearChangeAndAgeOut) {
+    CSender one("127.0.0.1"), two("127.0.0.2"), three("127.0.0.3");
+    ASSERT_TRUE(one.created && two.created && three.created);
+    listener->AddDesk("Manual", "127.0.0.9", 8811, 8811, FALSE);
+    ASSERT_TRUE(one.Send(LocateDatagram(0, 8811, "One"), port));
+    ASSERT_TRUE(two.Send(LocateDatagram(1, 8812, "Two"), port));
+    ASSERT_TRUE(three.Send(LocateDatagram(0, 8813, "Three"), port));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return listener->Count() == 4; }));
+
+    CRemoteListenerDesk* desk = listener->Find("127.0.0.2");
+    ASSERT_NE(desk, nullptr);
+    EXPECT_STREQ(desk->m_name, "Two");
+    EXPECT_EQ(desk->m_port, 8812);
+    EXPECT_EQ(desk->m_passworded, 1u);
+    EXPECT_EQ(desk->m_sourcePort, two.Port());
+    EXPECT_TRUE(desk->m_autoDiscovered);
+
+    ASSERT_TRUE(two.Send(LocateDatagram(1, 8812, "Two Renamed"), port));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return listener->events.back() == "changed Two Renamed"; }));
+    EXPECT_EQ(listener->Find("127.0.0.2"), desk);
+
+    // Every discovered desk is silent past the limit: the next 1000 ms tick takes all three at once.
+    listener->events.clear();
+    g_tick += 8001;
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return listener->Count() == 1; }));
+    EXPECT_EQ(listener->events, (std::vector<std::string>{"removed One", "removed Two Renamed", "removed Three"}));
+    EXPECT_STREQ(listener->GetFirstDesk()->m_name, "Manual");
+}
+
+TEST_F(RemoteListenerTest, OversizeEmptyAndForeignDatagramsAreDroppedAndTheNextOneIsRead) {
+    CLog log;
+    listener->SetLog(&log);
+    CSender sender("127.0.0.1");
+    ASSERT_TRUE(sender.created);
+    ASSERT_TRUE(sender.Send(LocateDatagram(0, 8811, std::string(20000, 'o')), port));
+    ASSERT_TRUE(sender.Send(std::string(), port));
+    ASSERT_TRUE(sender.Send(std::string("KV7R\x01\x00\x00\x00\x10\x00\x00\x00"
+                                        "DPng",
+                                        16),
+                            port));
+    ASSERT_TRUE(sender.Send(LocateDatagram(0, 8811, "Real"), port));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return listener->Count() == 1; }));
+    EXPECT_EQ(listener->events, std::vector<std::string>{"added Real"});
+
+    // The largest datagram that is looked at whole: 16384 bytes.
+    std::string name(CRemoteListenerSocket::kDatagramSize - 20, 'n');
+    ASSERT_EQ(LocateDatagram(0, 8811, name).size(), CRemoteListenerSocket::kDatagramSize);
+    ASSERT_TRUE(sender.Send(LocateDatagram(0, 8811, name), port));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return listener->events.size() == 2; }));
+    EXPECT_EQ(listener->GetFirstDesk()->m_name.GetLength(), (int)name.size());
+
+    CString text;
+    log.GetText(text);
+    EXPECT_EQ(std::string(text).find("name 'ooo"), std::string::npos);
+    EXPECT_NE(std::string(text).find("name 'Real'"), std::string::npos);
+}
+
+TEST_F(RemoteListenerTest, ABurstOfDatagramsIsReadCompletely) {
+    CSender sender("127.0.0.1");
+    ASSERT_TRUE(sender.created);
+    const int burst = 150; // more than one read notification handles
+    for (int i = 0; i < burst; ++i) {
+        ASSERT_TRUE(sender.Send(LocateDatagram(0, 8811, "Desk " + std::to_string(i)), port));
+    }
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return listener->events.size() == (size_t)burst; }, 10000))
+        << listener->events.size() << " of " << burst;
+    EXPECT_EQ(listener->events.back(), "changed Desk " + std::to_string(burst - 1));
+}
+
+TEST_F(RemoteListenerTest, StartTwiceKeepsTheSocketAndStopKeepsTheList) {
+    SOCKET socket = listener->GetSocket().m_hSocket;
+    EXPECT_TRUE(listener->Start());
+    EXPECT_EQ(listener->GetSocket().m_hSocket, socket);
+
+    listener->AddDesk("Manual", "deskhost", 8811, 8811, FALSE);
+    listener->Stop();
+    EXPECT_FALSE(listener->IsStarted());
+    EXPECT_EQ(listener->GetSocket().m_hSocket, INVALID_SOCKET);
+    EXPECT_EQ(listener->Count(), 1);
+}
+
+TEST_F(RemoteListenerTest, ABindThatFailsClosesTheSocketAndKeepsTheError) {
+    CRemoteListenerSocket socket;
+    // An address of no local interface: bind fails without any traffic.
+    EXPECT_FALSE(socket.CreateUdp(0, SOCK_DGRAM, FD_READ, "192.0.2.1"));
+    EXPECT_EQ(::WSAGetLastError(), WSAEADDRNOTAVAIL);
+    EXPECT_EQ(socket.m_hSocket, INVALID_SOCKET);
+}
+
+TEST_F(RemoteListenerTest, TestDesksAnnounceThemselves) {
+    CTempFile record("tdk");
+    ASSERT_FALSE(record.Path().empty());
+    CTestDeskProcess first, second;
+    std::string common = "--udp-port " + std::to_string(port) + " --period 100 --count 3 --duration 30";
+    ASSERT_TRUE(
+        first.Start(common + " --name \"Wine Desk\" --tcp-port 9123 --passworded --record \"" + record.Path() + "\""));
+    ASSERT_TRUE(second.Start(common + " --name Other --source 127.0.0.3"));
+
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return listener->Count() == 2; }, 20000));
+    CRemoteListenerDesk* desk = listener->Find("127.0.0.1");
+    ASSERT_NE(desk, nullptr);
+    EXPECT_STREQ(desk->m_name, "Wine Desk");
+    EXPECT_EQ(desk->m_port, 9123);
+    EXPECT_EQ(desk->m_passworded, 1u);
+    desk = listener->Find("127.0.0.3");
+    ASSERT_NE(desk, nullptr);
+    EXPECT_STREQ(desk->m_name, "Other");
+    EXPECT_EQ(desk->m_port, 8811);
+    EXPECT_EQ(desk->m_passworded, 0u);
+
+    DWORD code = 1;
+    ASSERT_TRUE(first.WaitForExit(20000, &code));
+    EXPECT_EQ(code, 0u);
+    ASSERT_TRUE(second.WaitForExit(20000, &code));
+    EXPECT_EQ(code, 0u);
+    EXPECT_EQ(record.Read(), "started\nannounced 1\nannounced 2\nannounced 3\nstopped finished\n");
+}
