@@ -50,6 +50,6 @@ public:
 private:
     BOOL m_started = FALSE;
     CRemoteListenerSocket m_socket;
-    UINT m_timerId = 0;
+    UINT_PTR m_timerId = 0;
     WORD m_listenPort;
 };
