@@ -13,7 +13,7 @@ class CRemoteListener;
 class CRemoteListenerSocket : public CAsyncSocket {
 public:
     // The most bytes of a datagram that are looked at; a larger datagram is dropped whole.
-    static const DWORD kDatagramSize = 16384;
+    static constexpr DWORD kDatagramSize = 16384;
 
     CRemoteListenerSocket();
     ~CRemoteListenerSocket() override;
@@ -29,7 +29,7 @@ public:
 
 class CRemoteListener : public CRemoteListenerCore {
 public:
-    static const WORD kDiscoveryPort = 8810;
+    static constexpr WORD kDiscoveryPort = 8810;
 
     explicit CRemoteListener(WORD port = kDiscoveryPort);
     // Stop, then every record is deleted without notifications, then the socket goes.

@@ -1,4 +1,4 @@
-#include "support/win32/TestDesk.h"
+#include "TestDesk.h"
 
 #include <cstdio>
 #include <vector>
