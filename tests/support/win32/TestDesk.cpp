@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <vector>
 
+namespace testsupport {
+
 CTestDeskProcess::~CTestDeskProcess() {
     if (m_process.hProcess) {
         if (::WaitForSingleObject(m_process.hProcess, 0) != WAIT_OBJECT_0) {
@@ -73,3 +75,5 @@ std::string CTempFile::Read() const {
     fclose(file);
     return text;
 }
+
+} // namespace testsupport

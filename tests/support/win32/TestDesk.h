@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace testsupport {
+
 class CTestDeskProcess {
 public:
     CTestDeskProcess() = default;
@@ -36,3 +38,5 @@ public:
 private:
     std::string m_path;
 };
+
+} // namespace testsupport

@@ -245,9 +245,9 @@ TEST_F(RemoteListenerTest, ABindThatFailsClosesTheSocketAndKeepsTheError) {
 }
 
 TEST_F(RemoteListenerTest, TheTestDeskAnnouncesItself) {
-    CTempFile record("tdk");
+    testsupport::CTempFile record("tdk");
     ASSERT_FALSE(record.Path().empty());
-    CTestDeskProcess desk;
+    testsupport::CTestDeskProcess desk;
     ASSERT_TRUE(desk.Start("--udp-port " + std::to_string(port) +
                            " --period 100 --count 3 --duration 30 --name \"Wine Desk\" --tcp-port 9123 --passworded"
                            " --record \"" +
