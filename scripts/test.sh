@@ -60,6 +60,8 @@ if [ -f build/win/CMakeCache.txt ]; then
         trap 'wine_server_stop; xvfb_stop' EXIT
         wine_prefix "$ROOT/build/win/wineprefix"
         wine_server_start
+        # The native desk can send from 127.0.0.2 and .3, which a Wine process cannot.
+        [ -x "$ROOT/build/native/bin/testdesk" ] && export TAVLO_NATIVE_TESTDESK="$ROOT/build/native/bin/testdesk"
         run_ctest windows "$ROOT/build/win"
         wine_server_stop
         xvfb_stop

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -156,16 +157,48 @@ TEST_F(RemoteListenerTest, ADeskAppearsChangesAndAgesOut) {
     EXPECT_STREQ(listener->GetFirstDesk()->m_name, "Manual");
 }
 
-TEST_F(RemoteListenerTest, SeveralDesksEachFromItsOwnAddress) {
-    if (!SendsFromItsBoundAddress("127.0.0.2")) {
-        GTEST_SKIP() << "UDP from 127.0.0.2 leaves from 127.0.0.1 here (Wine binds a UDP socket on an address of "
-                        "no interface to any address)";
+// Starts the native (Linux) build of the test desk, named by TAVLO_NATIVE_TESTDESK, to announce once from the
+// loopback address. Wine starts a Linux binary through CreateProcess, though without a process handle; the desk
+// ends by itself after its one announcement.
+bool AnnounceFromNativeDesk(const char* address, const char* name, UINT port) {
+    const char* desk = getenv("TAVLO_NATIVE_TESTDESK");
+    if (!desk || !*desk) {
+        return false;
     }
-    CSender one("127.0.0.1"), two("127.0.0.2"), three("127.0.0.3");
-    ASSERT_TRUE(one.created && two.created && three.created);
-    ASSERT_TRUE(one.Send(LocateDatagram(0, 8811, "One"), port));
-    ASSERT_TRUE(two.Send(LocateDatagram(0, 8811, "Two"), port));
-    ASSERT_TRUE(three.Send(LocateDatagram(0, 8811, "Three"), port));
+    std::string command = std::string("\"") + desk + "\" --source " + address + " --udp-port " +
+                          std::to_string(port) + " --name " + name + " --count 1 --duration 10";
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    if (!::CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+        return false;
+    }
+    if (pi.hProcess) {
+        ::CloseHandle(pi.hProcess);
+    }
+    if (pi.hThread) {
+        ::CloseHandle(pi.hThread);
+    }
+    return true;
+}
+
+TEST_F(RemoteListenerTest, SeveralDesksEachFromItsOwnAddress) {
+    if (SendsFromItsBoundAddress("127.0.0.2")) {
+        CSender one("127.0.0.1"), two("127.0.0.2"), three("127.0.0.3");
+        ASSERT_TRUE(one.created && two.created && three.created);
+        ASSERT_TRUE(one.Send(LocateDatagram(0, 8811, "One"), port));
+        ASSERT_TRUE(two.Send(LocateDatagram(0, 8811, "Two"), port));
+        ASSERT_TRUE(three.Send(LocateDatagram(0, 8811, "Three"), port));
+    } else if (getenv("TAVLO_NATIVE_TESTDESK")) {
+        // Wine binds a UDP socket on an address of no interface to any address, so its datagrams leave from
+        // 127.0.0.1: the native desk sends from the other addresses instead.
+        ASSERT_TRUE(AnnounceFromNativeDesk("127.0.0.1", "One", port));
+        ASSERT_TRUE(AnnounceFromNativeDesk("127.0.0.2", "Two", port));
+        ASSERT_TRUE(AnnounceFromNativeDesk("127.0.0.3", "Three", port));
+    } else {
+        GTEST_SKIP() << "UDP from 127.0.0.2 leaves from 127.0.0.1 here (Wine binds a UDP socket on an address of "
+                        "no interface to any address) and TAVLO_NATIVE_TESTDESK names no native desk";
+    }
     ASSERT_TRUE(testsupport::PumpUntil([&] { return listener->Count() == 3; })) << Events();
     EXPECT_STREQ(listener->Find("127.0.0.2")->m_name, "Two");
     EXPECT_STREQ(listener->Find("127.0.0.3")->m_name, "Three");
@@ -173,7 +206,10 @@ TEST_F(RemoteListenerTest, SeveralDesksEachFromItsOwnAddress) {
     listener->events.clear();
     g_tick += 8001;
     ASSERT_TRUE(testsupport::PumpUntil([&] { return listener->Count() == 0; })) << Events();
-    EXPECT_EQ(listener->events, (std::vector<std::string>{"removed One", "removed Two", "removed Three"}));
+    // The desks may have arrived in any order; all three go in the one tick.
+    std::vector<std::string> removed = listener->events;
+    std::sort(removed.begin(), removed.end());
+    EXPECT_EQ(removed, (std::vector<std::string>{"removed One", "removed Three", "removed Two"}));
 }
 
 TEST_F(RemoteListenerTest, OversizeEmptyAndForeignDatagramsAreDroppedAndTheNextOneIsRead) {
