@@ -173,6 +173,8 @@ public:
     BOOL SubclassWindow(HWND hWnd);
     BOOL SubclassDlgItem(UINT id, CWnd* parent);
     HWND UnsubclassWindow();
+    // Called by SubclassWindow once the object is attached, before the window's procedure is replaced.
+    virtual void PreSubclassWindow();
 
     // Creation.
     virtual BOOL Create(LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id);
