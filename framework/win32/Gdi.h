@@ -103,6 +103,7 @@ public:
 class CDC {
 public:
     HDC m_hDC = nullptr;
+    BOOL m_bPrinting = FALSE; // set by whoever hands the DC to a printer
 
     CDC() = default;
     // Deletes a DC it still holds (one made by CreateCompatibleDC); window DCs detach theirs first.
@@ -123,6 +124,7 @@ public:
         return h;
     }
     HDC GetSafeHdc() const { return m_hDC; }
+    BOOL IsPrinting() const { return m_bPrinting; }
     operator HDC() const { return m_hDC; }
 
     BOOL CreateCompatibleDC(CDC* dc) { return Attach(::CreateCompatibleDC(dc ? dc->m_hDC : nullptr)); }

@@ -48,4 +48,37 @@ int SurfacePixels::Count(const RECT& r, COLORREF colour) const {
     return n;
 }
 
+std::string SurfacePixels::Map(const RECT& r, const std::vector<COLORREF>& legend, const char* symbols) const {
+    std::string s;
+    for (int y = r.top; y < r.bottom; ++y) {
+        for (int x = r.left; x < r.right; ++x) {
+            char c = '?';
+            for (size_t i = 0; i < legend.size() && symbols[i]; ++i) {
+                if (At(x, y) == legend[i]) {
+                    c = symbols[i];
+                    break;
+                }
+            }
+            s += c;
+        }
+        s += '/';
+    }
+    return s;
+}
+
+DWORD GdiObjectsLeft() {
+    std::vector<HBRUSH> brushes;
+    for (int i = 0; i < 200000; ++i) {
+        HBRUSH brush = ::CreateSolidBrush(RGB(i & 0xFF, 0, 0));
+        if (!brush) {
+            break;
+        }
+        brushes.push_back(brush);
+    }
+    for (HBRUSH brush : brushes) {
+        ::DeleteObject(brush);
+    }
+    return (DWORD)brushes.size();
+}
+
 } // namespace testsupport

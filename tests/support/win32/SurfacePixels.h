@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <string>
 #include <vector>
 
 namespace testsupport {
@@ -18,10 +19,17 @@ public:
     int Height() const { return m_h; }
     // Pixels of the given colour inside the rectangle.
     int Count(const RECT& r, COLORREF colour) const;
+    // One character a pixel of the rectangle by a legend of colours (the first is '#', the second '.', then
+    // 'a', 'b'...; '?' for any other colour), rows ended by '/'.
+    std::string Map(const RECT& r, const std::vector<COLORREF>& legend, const char* symbols = "#.abcdefgh") const;
 
 private:
     int m_w, m_h;
     std::vector<DWORD> m_bits;
 };
+
+// How many more GDI objects the process could make: brushes are made until the platform refuses (Wine does not
+// count a process's objects for GetGuiResources), then released. Equal before and after means nothing leaked.
+DWORD GdiObjectsLeft();
 
 } // namespace testsupport

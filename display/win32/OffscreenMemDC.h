@@ -1,0 +1,25 @@
+// COffscreenMemDC: a persistent memory drawing surface made for a source device context over a rectangle of it,
+// drawn in the source's logical coordinates. For a printing source it draws straight into the source. It never
+// copies itself back: its users BitBlt it where they want it.
+#pragma once
+
+#include "framework/win32/Afx.h"
+
+class COffscreenMemDC : public CDC {
+public:
+    // Over rect (the source's logical coordinates), or the source's clip box when rect is NULL. The new
+    // bitmap's pixels are not set.
+    explicit COffscreenMemDC(CDC* source, const RECT* rect = nullptr);
+    ~COffscreenMemDC() override;
+
+    // FALSE when the memory context or its bitmap could not be made.
+    BOOL IsValid() const { return m_hDC && (!m_bMemDC || m_bitmap.m_hObject); }
+    HBITMAP GetBitmap() const { return (HBITMAP)m_bitmap.m_hObject; }
+
+    CBitmap m_bitmap;
+    // The bitmap the memory context held before; a handle, since selection wrappers last only until idle time.
+    HGDIOBJ m_oldBitmap = nullptr;
+    CDC* m_pDC;
+    CRect m_rect;
+    BOOL m_bMemDC;
+};

@@ -1,0 +1,51 @@
+// CRemoteImage: an image the desk uploaded (raw pixels, a BMP file) or a reference to the generated gradient,
+// held as surfaces compatible with the display so that drawing it is one or two block transfers.
+#pragma once
+
+#include "display/ImagePixels.h"
+#include "display/win32/OffscreenMemDC.h"
+
+class CRemoteImageManager;
+
+class CRemoteImage {
+public:
+    enum : DWORD {
+        KIND_PIXELS = 0,   // the image has its own surfaces
+        KIND_GRADIENT = 1, // drawn from the manager's gradient image
+    };
+    enum : DWORD { TYPE_GRADIENT = 1 };
+
+    explicit CRemoteImage(CRemoteImageManager* manager);
+    virtual ~CRemoteImage();
+    CRemoteImage(const CRemoteImage&) = delete;
+    CRemoteImage& operator=(const CRemoteImage&) = delete;
+
+    // Frees, then makes the surfaces (a mask too when transparent) for dc: black and opaque. A size over the cap
+    // fails; an image without pixels (a side of 0) gets no surfaces.
+    BOOL Allocate(CDC* dc, DWORD width, DWORD height, BOOL transparent);
+    void Free();
+
+    // Type 1 only: a gradient reference, or with materialise the gradient's own pixels.
+    BOOL Create(CDC* dc, DWORD type, DWORD width, DWORD height, BOOL materialise);
+    // byteCount bytes of R, G, B (or R, G, B, A with alpha) pixels; fails when they are fewer than the size needs.
+    BOOL LoadRaw(CDC* dc, const BYTE* pixels, DWORD byteCount, DWORD width, DWORD height, BOOL alpha);
+    // A BMP file of length bytes; with transparent, magenta pixels are transparent.
+    BOOL LoadBmp(CDC* dc, const BYTE* data, DWORD length, BOOL transparent);
+    // The BMP's pixels into the surfaces LoadBmp made.
+    BOOL DecodeBmp(const BYTE* data, DWORD length);
+    // Copies decoded pixels of this image's size into its surfaces, whole rows at a time.
+    BOOL Upload(const CImagePixels& pixels);
+
+    // Unscaled at (x, y): transparent images AND their mask, then OR their colours.
+    void Draw(CDC* dc, int x, int y);
+    // The whole image stretched into (x, y, width, height) with halftone stretching.
+    void DrawStretched(CDC* dc, int x, int y, int width, int height);
+
+    DWORD m_id = 0;
+    BOOL m_transparent = FALSE;
+    COffscreenMemDC* m_colour = nullptr; // black where transparent
+    COffscreenMemDC* m_mask = nullptr;   // white where transparent, black where opaque
+    DWORD m_width = 0, m_height = 0;
+    CRemoteImageManager* m_manager;
+    DWORD m_kind = KIND_PIXELS;
+};

@@ -1,0 +1,75 @@
+#include "display/win32/RemoteImageManager.h"
+
+#include "display/win32/RemoteFont.h"
+#include "display/win32/RemoteImage.h"
+
+namespace {
+void* Key(DWORD id) {
+    return (void*)(UINT_PTR)id;
+}
+} // namespace
+
+CRemoteImageManager::CRemoteImageManager() = default;
+
+CRemoteImageManager::~CRemoteImageManager() {
+    DeleteAll();
+}
+
+void CRemoteImageManager::AddImage(CRemoteImage* image) {
+    m_images.SetAt(Key(image->m_id), image);
+}
+
+void CRemoteImageManager::AddFont(CRemoteFont* font) {
+    m_fonts.SetAt(Key(font->m_id), font);
+}
+
+CRemoteImage* CRemoteImageManager::FindImage(DWORD id) const {
+    void* image = nullptr;
+    return m_images.Lookup(Key(id), image) ? (CRemoteImage*)image : nullptr;
+}
+
+CRemoteFont* CRemoteImageManager::FindFont(DWORD id) const {
+    void* font = nullptr;
+    return m_fonts.Lookup(Key(id), font) ? (CRemoteFont*)font : nullptr;
+}
+
+void CRemoteImageManager::RemoveImage(DWORD id) {
+    CRemoteImage* image = FindImage(id);
+    if (image) {
+        m_images.RemoveKey(Key(id));
+        delete image;
+    }
+}
+
+void CRemoteImageManager::RemoveFont(DWORD id) {
+    CRemoteFont* font = FindFont(id);
+    if (font) {
+        m_fonts.RemoveKey(Key(id));
+        delete font;
+    }
+}
+
+void CRemoteImageManager::DeleteAll() {
+    void *key, *value;
+    for (POSITION pos = m_images.GetStartPosition(); pos;) {
+        m_images.GetNextAssoc(pos, key, value);
+        delete (CRemoteImage*)value;
+    }
+    m_images.RemoveAll();
+    delete m_gradient;
+    m_gradient = nullptr;
+    for (POSITION pos = m_fonts.GetStartPosition(); pos;) {
+        m_fonts.GetNextAssoc(pos, key, value);
+        delete (CRemoteFont*)value;
+    }
+    m_fonts.RemoveAll();
+}
+
+CRemoteImage* CRemoteImageManager::GetGradientImage(CDC* dc) {
+    if (!m_gradient) {
+        m_gradient = new CRemoteImage(this);
+        // A gradient that could not be made has no surfaces and draws nothing.
+        m_gradient->Create(dc, CRemoteImage::TYPE_GRADIENT, GRADIENT_WIDTH, GRADIENT_HEIGHT, TRUE);
+    }
+    return m_gradient;
+}

@@ -1,0 +1,179 @@
+#include "TestSurface.h"
+
+#include "display/win32/RemoteFont.h"
+#include "display/win32/RemoteImage.h"
+#include "display/win32/RemoteImageManager.h"
+#include "support/BmpFile.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+const COLORREF RED = RGB(255, 0, 0), GREEN = RGB(0, 255, 0), BLUE = RGB(0, 0, 255), WHITE = RGB(255, 255, 255),
+               BLACK = RGB(0, 0, 0), GREY = RGB(128, 128, 128);
+
+// Draws the image unscaled at (1, 1) on grey and maps rows of its size.
+std::string DrawnMap(CRemoteImage& image, int w, int h, const std::vector<COLORREF>& legend) {
+    TestSurface surface(w + 2, h + 2, GREY);
+    image.Draw(&surface.dc, 1, 1);
+    return surface.Read().Map(CRect(0, 0, w + 2, h + 2), legend);
+}
+} // namespace
+
+TEST(CRemoteImage, RawPixelsWithAndWithoutAlpha) {
+    CClientDC screen(nullptr);
+    CRemoteImageManager manager;
+    CRemoteImage rgb(&manager);
+    const BYTE opaque[] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
+    ASSERT_TRUE(rgb.LoadRaw(&screen, opaque, sizeof opaque, 2, 2, FALSE));
+    EXPECT_FALSE(rgb.m_transparent);
+    EXPECT_EQ(rgb.m_mask, nullptr);
+    EXPECT_EQ(DrawnMap(rgb, 2, 2, {GREY, RED, GREEN, BLUE, WHITE}), "####/#.a#/#bc#/####/");
+
+    // A = 255 opaque, anything else fully transparent.
+    CRemoteImage rgba(&manager);
+    const BYTE alpha[] = {255, 0, 0, 255, 0, 255, 0, 254, 0, 0, 255, 0, 255, 255, 255, 255};
+    ASSERT_TRUE(rgba.LoadRaw(&screen, alpha, sizeof alpha, 2, 2, TRUE));
+    EXPECT_TRUE(rgba.m_transparent);
+    EXPECT_EQ(DrawnMap(rgba, 2, 2, {GREY, RED, WHITE}), "####/#.##/##a#/####/");
+}
+
+TEST(CRemoteImage, BmpFilesWithMagentaTransparency) {
+    CClientDC screen(nullptr);
+    CRemoteImageManager manager;
+    BmpFile bmp;
+    bmp.width = 3;
+    bmp.height = 2;
+    // Bottom row first: blue, magenta, (254, 0, 255); top row: magenta, red, green.
+    bmp.pixels = {255, 0, 0, 255, 0, 255, 255, 0, 254, 0, 0, 0, 255, 0, 255, 0, 0, 255, 0, 255, 0, 0, 0, 0};
+    std::vector<BYTE> file = bmp.Bytes();
+    const COLORREF MAGENTA = RGB(255, 0, 255), NEAR_MAGENTA = RGB(254, 0, 255);
+
+    CRemoteImage masked(&manager);
+    ASSERT_TRUE(masked.LoadBmp(&screen, file.data(), (DWORD)file.size(), TRUE));
+    EXPECT_EQ(DrawnMap(masked, 3, 2, {GREY, RED, GREEN, BLUE, NEAR_MAGENTA}), "#####/##.a#/#b#c#/#####/");
+
+    CRemoteImage plain(&manager);
+    ASSERT_TRUE(plain.LoadBmp(&screen, file.data(), (DWORD)file.size(), FALSE));
+    EXPECT_EQ(DrawnMap(plain, 3, 2, {GREY, RED, GREEN, BLUE, NEAR_MAGENTA, MAGENTA}), "#####/#d.a#/#bdc#/#####/");
+}
+
+TEST(CRemoteImage, RunLengthCodesLeaveSkippedPixelsBlack) {
+    CClientDC screen(nullptr);
+    CRemoteImageManager manager;
+    BmpFile bmp;
+    bmp.width = 4;
+    bmp.height = 2;
+    bmp.bits = 8;
+    bmp.compression = 1;
+    bmp.coloursUsed = 3;
+    bmp.palette = {0x000000, 0xFF0000, 0x00FF00};
+    bmp.pixels = {3, 1, 0, 0, 0, 2, 1, 0, 1, 2, 0, 1}; // bottom: 3 red; top: skip 1, 1 green
+    std::vector<BYTE> file = bmp.Bytes();
+    CRemoteImage image(&manager);
+    ASSERT_TRUE(image.LoadBmp(&screen, file.data(), (DWORD)file.size(), FALSE));
+    EXPECT_EQ(DrawnMap(image, 4, 2, {GREY, BLACK, RED, GREEN}), "######/#.b..#/#aaa.#/######/");
+}
+
+TEST(CRemoteImage, LoadsThatFailKeepNoSurfaces) {
+    CClientDC screen(nullptr);
+    CRemoteImageManager manager;
+    const BYTE pixels[12] = {};
+    BmpFile bad;
+    bad.bits = 2;
+    std::vector<BYTE> badFile = bad.Bytes();
+    BmpFile huge;
+    huge.width = 5000;
+    huge.bits = 1;
+    std::vector<BYTE> hugeFile = huge.Bytes();
+    struct Case {
+        const char* name;
+        bool (*load)(CRemoteImage&, CDC*, const BYTE*, const std::vector<BYTE>&, const std::vector<BYTE>&);
+    };
+    const Case cases[] = {
+        {"raw one byte short",
+         [](CRemoteImage& i, CDC* dc, const BYTE* p, auto&, auto&) { return !!i.LoadRaw(dc, p, 11, 2, 2, FALSE); }},
+        {"raw over the cap",
+         [](CRemoteImage& i, CDC* dc, const BYTE* p, auto&, auto&) { return !!i.LoadRaw(dc, p, 12, 5000, 0, FALSE); }},
+        {"bmp bit count 2", [](CRemoteImage& i, CDC* dc, const BYTE*, auto& f,
+                               auto&) { return !!i.LoadBmp(dc, f.data(), (DWORD)f.size(), FALSE); }},
+        {"bmp over the cap", [](CRemoteImage& i, CDC* dc, const BYTE*, auto&,
+                                auto& f) { return !!i.LoadBmp(dc, f.data(), (DWORD)f.size(), FALSE); }},
+        {"create type 2",
+         [](CRemoteImage& i, CDC* dc, const BYTE*, auto&, auto&) { return !!i.Create(dc, 2, 10, 10, FALSE); }},
+        {"gradient reference over the cap",
+         [](CRemoteImage& i, CDC* dc, const BYTE*, auto&, auto&) { return !!i.Create(dc, 1, 4097, 10, FALSE); }},
+    };
+    for (const Case& c : cases) {
+        CRemoteImage image(&manager);
+        EXPECT_FALSE(c.load(image, &screen, pixels, badFile, hugeFile)) << c.name;
+        EXPECT_EQ(image.m_colour, nullptr) << c.name;
+        EXPECT_EQ(image.m_mask, nullptr) << c.name;
+    }
+}
+
+TEST(CRemoteImage, ImagesWithoutPixelsDrawNothing) {
+    CClientDC screen(nullptr);
+    CRemoteImageManager manager;
+    CRemoteImage empty(&manager);
+    ASSERT_TRUE(empty.LoadRaw(&screen, nullptr, 0, 0, 3, FALSE));
+    EXPECT_EQ(empty.m_colour, nullptr);
+    TestSurface surface(4, 4, GREY);
+    empty.Draw(&surface.dc, 0, 0);
+    empty.DrawStretched(&surface.dc, 0, 0, 4, 4);
+    EXPECT_EQ(surface.Read().Count(surface.rect, GREY), 16);
+}
+
+TEST(CRemoteImage, GradientReferencesStretchTheSharedGradient) {
+    CClientDC screen(nullptr);
+    CRemoteImageManager manager;
+    CRemoteImage reference(&manager);
+    ASSERT_TRUE(reference.Create(&screen, 1, 100, 50, FALSE));
+    EXPECT_EQ(reference.m_kind, (DWORD)CRemoteImage::KIND_GRADIENT);
+    EXPECT_EQ(reference.m_colour, nullptr);
+
+    TestSurface surface(102, 52, GREY);
+    reference.Draw(&surface.dc, 1, 1);
+    SurfacePixels pixels = surface.Read();
+    EXPECT_EQ(pixels.At(0, 0), GREY);
+    EXPECT_LE(ColourDistance(pixels.At(1, 1), RED), 40);
+    EXPECT_LE(ColourDistance(pixels.At(100, 1), RED), 40);
+    EXPECT_LE(ColourDistance(pixels.At(1, 50), WHITE), 40);
+    EXPECT_LE(ColourDistance(pixels.At(50, 1), RGB(0, 255, 255)), 40);
+    EXPECT_EQ(pixels.At(101, 51), GREY);
+
+    // One gradient serves every reference.
+    CRemoteImage* gradient = manager.GetGradientImage(&screen);
+    EXPECT_EQ(manager.GetGradientImage(&screen), gradient);
+    EXPECT_EQ(gradient->m_width, 1024u);
+    EXPECT_EQ(gradient->m_kind, (DWORD)CRemoteImage::KIND_PIXELS);
+}
+
+TEST(CRemoteImageManager, ObjectsAreKeptByIdUntilRemovedOrDeletedAll) {
+    CClientDC screen(nullptr);
+    CRemoteImageManager manager;
+    for (DWORD id : {0u, 7u, 0xFFFFFFFFu}) {
+        CRemoteImage* image = new CRemoteImage(&manager);
+        image->m_id = id;
+        manager.AddImage(image);
+        CRemoteFont* font = new CRemoteFont;
+        font->m_id = id;
+        manager.AddFont(font);
+    }
+    EXPECT_EQ(manager.FindImage(7)->m_id, 7u);
+    EXPECT_EQ(manager.FindFont(0xFFFFFFFF)->m_id, 0xFFFFFFFFu);
+    EXPECT_EQ(manager.FindImage(8), nullptr);
+    manager.RemoveImage(8); // unknown: nothing
+    manager.RemoveImage(7);
+    EXPECT_EQ(manager.FindImage(7), nullptr);
+    EXPECT_NE(manager.FindFont(7), nullptr); // images and fonts have separate ids
+    manager.RemoveFont(7);
+    EXPECT_EQ(manager.FindFont(7), nullptr);
+
+    CRemoteImage* gradient = manager.GetGradientImage(&screen);
+    ASSERT_NE(gradient, nullptr);
+    manager.DeleteAll();
+    EXPECT_EQ(manager.FindImage(0), nullptr);
+    EXPECT_EQ(manager.FindFont(0), nullptr);
+}
