@@ -1,6 +1,7 @@
 #include "display/ImagePixels.h"
 
 #include <cmath>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -167,31 +168,46 @@ BOOL IsImageSizeAllowed(DWORD width, DWORD height) {
 }
 
 BOOL CImagePixels::Allocate(DWORD width, DWORD height, BOOL transparent) {
-    m_colour.reset();
-    m_mask.reset();
     m_width = m_height = m_maskStride = 0;
     m_transparent = FALSE;
     if (!IsImageSizeAllowed(width, height)) {
         return FALSE;
     }
+    // Buffers that are large enough are reused: fresh memory costs more to touch than to clear.
     const size_t pixels = (size_t)width * height;
-    m_colour.reset(new (std::nothrow) DWORD[pixels]());
-    if (!m_colour) {
-        return FALSE;
-    }
-    if (transparent) {
-        const DWORD stride = (width + 3) / 4 * 4;
-        m_mask.reset(new (std::nothrow) BYTE[(size_t)stride * height]());
-        if (!m_mask) {
-            m_colour.reset();
+    if (pixels > m_colourCapacity || !m_colour) {
+        m_colour.reset(new (std::nothrow) DWORD[pixels ? pixels : 1]);
+        m_colourCapacity = m_colour ? pixels : 0;
+        if (!m_colour) {
             return FALSE;
         }
+    }
+    memset(m_colour.get(), 0, pixels * sizeof(DWORD));
+    if (transparent) {
+        const DWORD stride = (width + 31) / 32 * 4;
+        const size_t bytes = (size_t)stride * height;
+        if (bytes > m_maskCapacity || !m_mask) {
+            m_mask.reset(new (std::nothrow) BYTE[bytes ? bytes : 1]);
+            m_maskCapacity = m_mask ? bytes : 0;
+            if (!m_mask) {
+                return FALSE;
+            }
+        }
+        memset(m_mask.get(), 0, bytes);
         m_maskStride = stride;
     }
     m_width = width;
     m_height = height;
     m_transparent = transparent;
     return TRUE;
+}
+
+void CImagePixels::Release() {
+    m_colour.reset();
+    m_mask.reset();
+    m_colourCapacity = m_maskCapacity = 0;
+    m_width = m_height = m_maskStride = 0;
+    m_transparent = FALSE;
 }
 
 void CImagePixels::SetPixel(int64_t x, int64_t y, BYTE red, BYTE green, BYTE blue, BYTE alpha) {
@@ -201,7 +217,9 @@ void CImagePixels::SetPixel(int64_t x, int64_t y, BYTE red, BYTE green, BYTE blu
     const BOOL opaque = alpha == 255;
     m_colour[(size_t)y * m_width + (size_t)x] = opaque ? ((DWORD)red << 16) | ((DWORD)green << 8) | blue : 0;
     if (m_transparent) {
-        m_mask[(size_t)y * m_maskStride + (size_t)x] = opaque ? 0 : 1;
+        BYTE& bits = m_mask[(size_t)y * m_maskStride + (size_t)x / 8];
+        const BYTE bit = (BYTE)(0x80 >> (x % 8));
+        bits = opaque ? (BYTE)(bits & ~bit) : (BYTE)(bits | bit);
     }
 }
 
@@ -219,10 +237,18 @@ BOOL DecodeRawPixels(CImagePixels& image, const BYTE* pixels, DWORD byteCount, D
     if (!image.Allocate(width, height, alpha)) {
         return FALSE;
     }
+    // Straight into the rows: this is the bulk of a large upload.
     const BYTE* p = pixels;
     for (DWORD y = 0; y < height; ++y) {
-        for (DWORD x = 0; x < width; ++x, p += bytesPerPixel) {
-            image.SetPixel(x, y, p[0], p[1], p[2], alpha ? p[3] : 255);
+        DWORD* colour = image.ColourRow(y);
+        if (!alpha) {
+            for (DWORD x = 0; x < width; ++x, p += 3) {
+                colour[x] = ((DWORD)p[0] << 16) | ((DWORD)p[1] << 8) | p[2];
+            }
+            continue;
+        }
+        for (DWORD x = 0; x < width; ++x, p += 4) {
+            image.SetPixel(x, y, p[0], p[1], p[2], p[3]);
         }
     }
     return TRUE;

@@ -14,12 +14,14 @@ constexpr DWORD REMOTE_IMAGE_MAX_SIDE = 4096;
 BOOL IsImageSizeAllowed(DWORD width, DWORD height);
 
 // A decoded image: colour pixels 0x00RRGGBB (BGRX in memory, the layout of a 32-bit DIB) in top-down rows of
-// width pixels, and for a transparent image a mask of one byte a pixel (0 opaque, 1 transparent) in top-down
-// rows padded to 4 bytes (an 8-bit DIB). A new image is black and opaque.
+// width pixels, and for a transparent image a mask of one bit a pixel, most significant bit first (1
+// transparent, 0 opaque), in top-down rows padded to 4 bytes (a 1-bit DIB). A new image is black and opaque.
 class CImagePixels {
 public:
-    // FALSE over the size cap or when memory runs out.
+    // FALSE over the size cap or when memory runs out. Buffers of an earlier, larger image are reused.
     BOOL Allocate(DWORD width, DWORD height, BOOL transparent);
+    // Gives the buffers back.
+    void Release();
 
     // alpha 255: the colour, opaque; any other alpha: black and transparent. Outside the image: nothing.
     void SetPixel(int64_t x, int64_t y, BYTE red, BYTE green, BYTE blue, BYTE alpha);
@@ -30,15 +32,19 @@ public:
     DWORD GetHeight() const { return m_height; }
     BOOL IsTransparent() const { return m_transparent; }
     const DWORD* GetColourBits() const { return m_colour.get(); }
+    DWORD* ColourRow(DWORD y) { return m_colour.get() + (size_t)y * m_width; }
     const BYTE* GetMaskBits() const { return m_mask.get(); }
     DWORD GetMaskStride() const { return m_maskStride; }
     // For a test or a benchmark: colour as 0x00RRGGBB and whether the pixel is transparent.
     DWORD ColourAt(DWORD x, DWORD y) const { return m_colour[(size_t)y * m_width + x]; }
-    BOOL TransparentAt(DWORD x, DWORD y) const { return m_transparent && m_mask[(size_t)y * m_maskStride + x] != 0; }
+    BOOL TransparentAt(DWORD x, DWORD y) const {
+        return m_transparent && (m_mask[(size_t)y * m_maskStride + x / 8] & (0x80 >> (x % 8))) != 0;
+    }
 
 private:
     DWORD m_width = 0, m_height = 0, m_maskStride = 0;
     BOOL m_transparent = FALSE;
+    size_t m_colourCapacity = 0, m_maskCapacity = 0;
     std::unique_ptr<DWORD[]> m_colour;
     std::unique_ptr<BYTE[]> m_mask;
 };

@@ -3,7 +3,7 @@
 #include "display/win32/RemoteImageManager.h"
 
 namespace {
-// A 32-bit top-down DIB of the colours, or an 8-bit one of the mask with black (0) and white (1).
+// A 32-bit top-down DIB of the colours, or a 1-bit one of the mask with black (0) and white (1).
 struct DibHeader {
     BITMAPINFOHEADER header;
     RGBQUAD colours[2];
@@ -17,7 +17,7 @@ DibHeader MakeHeader(DWORD width, DWORD height, WORD bits) {
     dib.header.biPlanes = 1;
     dib.header.biBitCount = bits;
     dib.header.biCompression = BI_RGB;
-    if (bits == 8) {
+    if (bits == 1) {
         dib.header.biClrUsed = 2;
         dib.colours[1] = RGBQUAD{255, 255, 255, 0};
     }
@@ -63,11 +63,8 @@ BOOL CRemoteImage::Allocate(CDC* dc, DWORD width, DWORD height, BOOL transparent
         Free();
         return FALSE;
     }
-    // New surfaces start black and opaque; a load that writes fewer pixels leaves the rest so.
-    m_colour->PatBlt(0, 0, (int)width, (int)height, BLACKNESS);
-    if (m_mask) {
-        m_mask->PatBlt(0, 0, (int)width, (int)height, BLACKNESS);
-    }
+    // Not filled here: every load uploads a whole decoded image, which starts black and opaque where the load
+    // writes nothing.
     return TRUE;
 }
 
@@ -81,7 +78,7 @@ BOOL CRemoteImage::Upload(const CImagePixels& pixels) {
     if (!CopyRows(m_colour, MakeHeader(m_width, m_height, 32), pixels.GetColourBits(), m_width, m_height)) {
         return FALSE;
     }
-    return !m_mask || CopyRows(m_mask, MakeHeader(m_width, m_height, 8), pixels.GetMaskBits(), m_width, m_height);
+    return !m_mask || CopyRows(m_mask, MakeHeader(m_width, m_height, 1), pixels.GetMaskBits(), m_width, m_height);
 }
 
 BOOL CRemoteImage::Create(CDC* dc, DWORD type, DWORD width, DWORD height, BOOL materialise) {
@@ -95,7 +92,7 @@ BOOL CRemoteImage::Create(CDC* dc, DWORD type, DWORD width, DWORD height, BOOL m
         m_kind = KIND_GRADIENT;
         return TRUE;
     }
-    CImagePixels pixels;
+    CImagePixels& pixels = m_manager->GetDecodeBuffer();
     if (type != TYPE_GRADIENT || !Allocate(dc, width, height, FALSE) || !RenderGradient(pixels, width, height) ||
         !Upload(pixels)) {
         Free();
@@ -106,7 +103,7 @@ BOOL CRemoteImage::Create(CDC* dc, DWORD type, DWORD width, DWORD height, BOOL m
 
 BOOL CRemoteImage::LoadRaw(CDC* dc, const BYTE* pixels, DWORD byteCount, DWORD width, DWORD height, BOOL alpha) {
     // Decoded before any surface is made: a short or oversized body costs no GDI objects.
-    CImagePixels decoded;
+    CImagePixels& decoded = m_manager->GetDecodeBuffer();
     if (!DecodeRawPixels(decoded, pixels, byteCount, width, height, alpha) || !Allocate(dc, width, height, alpha) ||
         !Upload(decoded)) {
         Free();
@@ -126,7 +123,7 @@ BOOL CRemoteImage::LoadBmp(CDC* dc, const BYTE* data, DWORD length, BOOL transpa
 }
 
 BOOL CRemoteImage::DecodeBmp(const BYTE* data, DWORD length) {
-    CImagePixels decoded;
+    CImagePixels& decoded = m_manager->GetDecodeBuffer();
     return decoded.Allocate(m_width, m_height, m_transparent) && ::DecodeBmp(decoded, data, length) && Upload(decoded);
 }
 

@@ -20,8 +20,9 @@ public:
     CRemoteImage(const CRemoteImage&) = delete;
     CRemoteImage& operator=(const CRemoteImage&) = delete;
 
-    // Frees, then makes the surfaces (a mask too when transparent) for dc: black and opaque. A size over the cap
-    // fails; an image without pixels (a side of 0) gets no surfaces.
+    // Frees, then makes the surfaces (a mask too when transparent) for dc, their pixels unset: each load then
+    // uploads a whole decoded image. A size over the cap fails; an image without pixels (a side of 0) gets no
+    // surfaces.
     BOOL Allocate(CDC* dc, DWORD width, DWORD height, BOOL transparent);
     void Free();
 

@@ -63,6 +63,7 @@ void CRemoteImageManager::DeleteAll() {
         delete (CRemoteFont*)value;
     }
     m_fonts.RemoveAll();
+    m_decodeBuffer.Release();
 }
 
 CRemoteImage* CRemoteImageManager::GetGradientImage(CDC* dc) {

@@ -2,6 +2,7 @@
 // references draw from. Emptied on every connect and disconnect.
 #pragma once
 
+#include "display/ImagePixels.h"
 #include "framework/win32/Afx.h"
 
 class CRemoteImage;
@@ -26,10 +27,15 @@ public:
     // The 1024 by 768 gradient, made with dc on first use.
     CRemoteImage* GetGradientImage(CDC* dc);
 
+    // The buffer loads decode into before they copy rows into their surfaces; kept between loads (until
+    // DeleteAll), since touching fresh memory costs more than decoding.
+    CImagePixels& GetDecodeBuffer() { return m_decodeBuffer; }
+
     static const DWORD GRADIENT_WIDTH = 1024, GRADIENT_HEIGHT = 768;
 
 private:
     CMapPtrToPtr m_images{10};
     CMapPtrToPtr m_fonts{10};
     CRemoteImage* m_gradient = nullptr;
+    CImagePixels m_decodeBuffer;
 };

@@ -383,3 +383,18 @@ TEST(Gradient, CornersOfTheFullGradient) {
     EXPECT_EQ(image.ColourAt(0, 0), 0xFF0000u);
     EXPECT_FALSE(RenderGradient(image, 4097, 1));
 }
+
+TEST(ImagePixels, AReusedBufferStartsBlackAndOpaqueAgain) {
+    CImagePixels image;
+    const BYTE rgba[] = {1, 2, 3, 0, 4, 5, 6, 255, 7, 8, 9, 0, 10, 11, 12, 0};
+    ASSERT_TRUE(DecodeRawPixels(image, rgba, sizeof rgba, 2, 2, TRUE));
+    ASSERT_TRUE(image.Allocate(1, 3, TRUE));
+    for (DWORD y = 0; y < 3; ++y) {
+        EXPECT_EQ(image.ColourAt(0, y), 0u);
+        EXPECT_FALSE(image.TransparentAt(0, y));
+    }
+    ASSERT_TRUE(image.Allocate(3, 3, FALSE)); // larger than before: new buffers
+    EXPECT_EQ(image.ColourAt(2, 2), 0u);
+    EXPECT_FALSE(image.Allocate(5000, 1, FALSE));
+    EXPECT_EQ(image.GetWidth(), 0u);
+}

@@ -1,0 +1,345 @@
+// Graphics under Wine: a representative frame interpreted against the same drawing made with direct GDI calls,
+// uploads against a plain SetDIBits of the same pixels, and the GDI objects left after a million commands and a
+// thousand uploads (they must not shrink: nothing may leak).
+//
+// Measured under Wine 8.0 on Xvfb (24-bit), x86_64, 8 cores shared, AMD EPYC, RelWithDebInfo (`make bench`):
+//   frame: interpreted 17.3 ms, direct GDI 17.5 ms, ratio 0.99 (0.93 to 1.19 over runs on the shared machine)
+//   1024x768 RGBA upload 40 ms vs SetDIBits 0.08 ms into an existing bitmap, 0.24 ms into a new one; the same
+//     upload without alpha 1.3 ms: the time goes to the mask's second surface, not to decoding (1.4 to 2.5 ms
+//     natively, bench/graphics_decoders.cpp)
+//   1024x768 24-bit BMP with magenta transparency 47 ms vs SetDIBits 0.66 ms
+//   GDI objects left: 65323 before, 65323 after 1001572 commands and 1000 uploads
+#include "display/GfxCommands.h"
+#include "display/win32/GdiGfxTarget.h"
+#include "display/win32/RemoteFont.h"
+#include "display/win32/RemoteImage.h"
+#include "display/win32/RemoteImageManager.h"
+#include "tests/support/BmpFile.h"
+#include "tests/support/FontBlobFile.h"
+#include "tests/support/GfxBlock.h"
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+const int W = 1024, H = 768;
+
+double Now() {
+    static LARGE_INTEGER frequency = {};
+    if (!frequency.QuadPart) {
+        ::QueryPerformanceFrequency(&frequency);
+    }
+    LARGE_INTEGER t;
+    ::QueryPerformanceCounter(&t);
+    return (double)t.QuadPart * 1000.0 / (double)frequency.QuadPart;
+}
+
+// Best of a few runs, in milliseconds per call.
+double Time(int repeats, const std::function<void()>& work) {
+    double best = 1e300;
+    for (int run = 0; run < 5; ++run) {
+        ::GdiFlush();
+        const double start = Now();
+        for (int i = 0; i < repeats; ++i) {
+            work();
+        }
+        ::GdiFlush();
+        best = std::min(best, (Now() - start) / repeats);
+    }
+    return best;
+}
+
+DWORD GdiObjectsLeft() {
+    std::vector<HBRUSH> brushes;
+    for (int i = 0; i < 200000; ++i) {
+        HBRUSH brush = ::CreateSolidBrush(RGB(i & 0xFF, 0, 0));
+        if (!brush) {
+            break;
+        }
+        brushes.push_back(brush);
+    }
+    for (HBRUSH brush : brushes) {
+        ::DeleteObject(brush);
+    }
+    return (DWORD)brushes.size();
+}
+
+std::vector<BYTE> FontBlob() {
+    FontBlobFile file;
+    file.spaceWidth = 4;
+    file.height = 10;
+    for (int c = 33; c < 127; ++c) {
+        FontBlobFile::Glyph g;
+        g.width = 6;
+        for (int i = 0; i < 8; ++i) {
+            g.bits.push_back((BYTE)(c * 37 + i * 11));
+        }
+        file.glyphs[c] = g;
+    }
+    return file.Bytes();
+}
+
+// One operation of the frame, for the direct drawing.
+struct Op {
+    enum Kind { FILL, TEXT, IMAGE, FONTTEXT, TILE } kind;
+    RECT rect;
+    COLORREF colour;
+    int slot;
+    DWORD id;
+    int x, y;
+    std::string text;
+};
+
+struct Scene {
+    CClientDC screen{nullptr};
+    CRect rect{0, 0, W, H};
+    COffscreenMemDC surface{&screen, &rect};
+    CRemoteImageManager images;
+    CFont* fonts[REMOTE_BUILTIN_FONT_SLOTS] = {};
+    COLORREF palette[256] = {};
+    BOOL inFrame = FALSE;
+    GfxBlock block;
+    std::vector<Op> ops;
+
+    Scene() {
+        const int slots[] = {0, 1, 2, 6, 7};
+        const int points[] = {8, 9, 10, 6, 7};
+        for (int i = 0; i < 5; ++i) {
+            fonts[slots[i]] = new CFont;
+            fonts[slots[i]]->CreatePointFont(points[i] * 10, "MS PGothic");
+        }
+        for (DWORD id = 1; id <= 10; ++id) {
+            std::vector<BYTE> pixels(64 * 48 * 4);
+            for (size_t i = 0; i < pixels.size(); ++i) {
+                pixels[i] = (BYTE)(i * id % 251);
+            }
+            if (id % 2) {
+                for (size_t i = 3; i < pixels.size(); i += 4) {
+                    pixels[i] = 255;
+                }
+            }
+            CRemoteImage* image = new CRemoteImage(&images);
+            image->LoadRaw(&screen, pixels.data(), (DWORD)pixels.size(), 64, 48, TRUE);
+            image->m_id = id;
+            images.AddImage(image);
+        }
+        std::vector<BYTE> blob = FontBlob();
+        CRemoteFont* font = new CRemoteFont;
+        font->Load(&screen, blob.data(), (DWORD)blob.size());
+        font->m_id = 1;
+        images.AddFont(font);
+
+        block.Begin();
+        for (int c = 0; c < 16; ++c) {
+            block.Palette((BYTE)c, (BYTE)(c * 16), (BYTE)(255 - c * 16), (BYTE)(c * 7));
+            palette[c] = RGB(c * 16, 255 - c * 16, c * 7);
+        }
+        for (int i = 0; i < 2000; ++i) {
+            const WORD x = (WORD)(i * 37 % 1000), y = (WORD)(i * 53 % 740), w = (WORD)(8 + i % 40),
+                       h = (WORD)(6 + i % 20);
+            block.Fill(x, y, (WORD)(x + w - 1), (WORD)(y + h - 1), (BYTE)(i % 16));
+            ops.push_back({Op::FILL, RECT{x, y, x + w, y + h}, palette[i % 16], 0, 0, 0, 0, {}});
+        }
+        for (int i = 0; i < 500; ++i) {
+            const WORD x = (WORD)(i * 41 % 900), y = (WORD)(i * 29 % 740);
+            const std::string text = "Channel " + std::to_string(i);
+            block.Text((BYTE)slots[i % 5], (BYTE)(i % 16), x, y, (WORD)(x + 119), (WORD)(y + 19), (short)x, (short)y,
+                       text);
+            ops.push_back({Op::TEXT, RECT{x, y, x + 120, y + 20}, palette[i % 16], slots[i % 5], 0, x, y, text});
+        }
+        for (int i = 0; i < 100; ++i) {
+            const short x = (short)(i * 67 % 950), y = (short)(i * 31 % 700);
+            block.Image((DWORD)(1 + i % 10), x, y, 64, 48, 0, 0, W, H);
+            ops.push_back({Op::IMAGE, RECT{0, 0, W, H}, 0, 0, (DWORD)(1 + i % 10), x, y, {}});
+        }
+        for (int i = 0; i < 50; ++i) {
+            const short x = (short)(i * 19 % 800), y = (short)(i * 13 % 740);
+            block.FontText(1, (BYTE)(i % 16), 0, 0, W, H, x, y, "Desk monitor, page 1");
+            ops.push_back({Op::FONTTEXT, RECT{0, 0, W, H}, palette[i % 16], 0, 1, x, y, "Desk monitor, page 1"});
+        }
+        for (int i = 0; i < 10; ++i) {
+            const WORD x = (WORD)(i * 90), y = (WORD)(i * 60);
+            block.Tile((DWORD)(1 + i), 0, 0, x, y, 256, 192);
+            ops.push_back({Op::TILE, RECT{x, y, x + 256, y + 192}, 0, 0, (DWORD)(1 + i), x, y, {}});
+        }
+        block.EndFrame().Finish();
+    }
+    ~Scene() {
+        for (CFont* font : fonts) {
+            delete font;
+        }
+    }
+
+    void Interpret() {
+        CGdiGfxTarget target(&surface, SIZE{W, H}, SIZE{W, H}, &images, fonts);
+        ExecuteGfxBlock(block.Data(), block.Size(), inFrame, palette, target);
+    }
+
+    // The same drawing, each operation with the GDI calls it needs and nothing else.
+    void Direct() {
+        for (const Op& op : ops) {
+            switch (op.kind) {
+            case Op::FILL: {
+                HBRUSH brush = ::CreateSolidBrush(op.colour);
+                ::FillRect(surface.m_hDC, &op.rect, brush);
+                ::DeleteObject(brush);
+                break;
+            }
+            case Op::TEXT: {
+                HGDIOBJ old = ::SelectObject(surface.m_hDC, fonts[op.slot]->m_hObject);
+                ::SetTextColor(surface.m_hDC, op.colour);
+                ::SetBkMode(surface.m_hDC, TRANSPARENT);
+                ::ExtTextOutA(surface.m_hDC, op.x, op.y, ETO_CLIPPED, &op.rect, op.text.c_str(), (UINT)op.text.size(),
+                              nullptr);
+                ::SelectObject(surface.m_hDC, old);
+                break;
+            }
+            case Op::IMAGE:
+            case Op::FONTTEXT:
+            case Op::TILE: {
+                HRGN clip = ::CreateRectRgnIndirect(&op.rect);
+                ::SelectClipRgn(surface.m_hDC, clip);
+                if (op.kind == Op::IMAGE) {
+                    images.FindImage(op.id)->DrawStretched(&surface, op.x, op.y, 64, 48);
+                } else if (op.kind == Op::FONTTEXT) {
+                    images.FindFont(op.id)->DrawText(&surface, op.x, op.y, op.text.c_str(), op.colour);
+                } else {
+                    CRemoteImage* image = images.FindImage(op.id);
+                    for (int y = op.rect.top; y < op.rect.bottom; y += 48) {
+                        for (int x = op.rect.left; x < op.rect.right; x += 64) {
+                            image->Draw(&surface, x, y);
+                        }
+                    }
+                }
+                ::SelectClipRgn(surface.m_hDC, nullptr);
+                ::DeleteObject(clip);
+                break;
+            }
+            }
+        }
+    }
+};
+
+void Uploads(Scene& scene) {
+    std::vector<BYTE> rgba((size_t)W * H * 4);
+    for (size_t i = 0; i < rgba.size(); ++i) {
+        rgba[i] = (BYTE)(i % 253);
+    }
+    for (size_t i = 3; i < rgba.size(); i += 4) {
+        rgba[i] = 255;
+    }
+    BmpFile bmp;
+    bmp.width = W;
+    bmp.height = H;
+    bmp.pixels.assign((size_t)W * H * 3, 0);
+    for (size_t i = 0; i < bmp.pixels.size(); ++i) {
+        bmp.pixels[i] = (BYTE)(i % 241);
+    }
+    const std::vector<BYTE> file = bmp.Bytes();
+
+    // Baseline: the pixels already in the device's layout, set in one call into a compatible bitmap.
+    std::vector<DWORD> bgrx((size_t)W * H);
+    for (size_t i = 0; i < bgrx.size(); ++i) {
+        bgrx[i] = (DWORD)rgba[i * 4] << 16 | (DWORD)rgba[i * 4 + 1] << 8 | rgba[i * 4 + 2];
+    }
+    HBITMAP target = ::CreateCompatibleBitmap(scene.screen.m_hDC, W, H);
+    auto plain = [&](const void* bits, WORD bitCount, LONG height) {
+        BITMAPINFO info = {};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = W;
+        info.bmiHeader.biHeight = height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = bitCount;
+        ::SetDIBits(scene.screen.m_hDC, target, 0, H, bits, &info, DIB_RGB_COLORS);
+    };
+    const double rawPlain = Time(10, [&] { plain(bgrx.data(), 32, -H); });
+    // Every upload makes new bitmaps, and on this machine touching fresh memory is most of the cost: the same
+    // SetDIBits into a bitmap made for it shows that share.
+    const double rawFresh = Time(10, [&] {
+        HBITMAP fresh = ::CreateCompatibleBitmap(scene.screen.m_hDC, W, H);
+        std::swap(fresh, target);
+        plain(bgrx.data(), 32, -H);
+        std::swap(fresh, target);
+        ::DeleteObject(fresh);
+    });
+    const double rawOurs = Time(10, [&] {
+        CRemoteImage image(&scene.images);
+        image.LoadRaw(&scene.screen, rgba.data(), (DWORD)rgba.size(), W, H, TRUE);
+    });
+    const double rgbOurs = Time(10, [&] {
+        CRemoteImage image(&scene.images);
+        image.LoadRaw(&scene.screen, rgba.data(), (DWORD)rgba.size() / 4 * 3, W, H, FALSE);
+    });
+    const double bmpPlain = Time(10, [&] { plain(file.data() + 54, 24, H); });
+    const double bmpOurs = Time(10, [&] {
+        CRemoteImage image(&scene.images);
+        image.LoadBmp(&scene.screen, file.data(), (DWORD)file.size(), TRUE);
+    });
+    ::DeleteObject(target);
+    printf("1024x768 RGBA upload %.2f ms vs SetDIBits %.2f ms (%.1fx); SetDIBits into a new bitmap %.2f ms\n", rawOurs,
+           rawPlain, rawOurs / rawPlain, rawFresh);
+    printf("1024x768 RGB upload (no mask) %.2f ms\n", rgbOurs);
+    printf("1024x768 24-bit BMP upload %.2f ms vs SetDIBits %.2f ms (%.1fx)\n", bmpOurs, bmpPlain, bmpOurs / bmpPlain);
+}
+
+// A million commands and a thousand uploads, replacing objects by id as the desk does.
+bool Leaks(Scene& scene) {
+    const DWORD before = GdiObjectsLeft();
+    const DWORD commandsPerFrame = 2000 + 500 + 100 + 50 + 10 + 16 + 2;
+    DWORD commands = 0;
+    while (commands < 1000000) {
+        scene.Interpret();
+        commands += commandsPerFrame;
+    }
+    std::vector<BYTE> rgba(32 * 32 * 4, 255);
+    BmpFile bmp;
+    bmp.width = 32;
+    bmp.height = 32;
+    bmp.pixels.assign(32 * 32 * 3, 0x7F);
+    const std::vector<BYTE> file = bmp.Bytes(), blob = FontBlob();
+    for (int i = 0; i < 1000; ++i) {
+        const DWORD id = 100 + i % 7;
+        if (i % 3 == 2) {
+            CRemoteFont* font = new CRemoteFont;
+            font->Load(&scene.screen, blob.data(), (DWORD)blob.size());
+            font->m_id = id;
+            scene.images.RemoveFont(id);
+            scene.images.AddFont(font);
+            continue;
+        }
+        CRemoteImage* image = new CRemoteImage(&scene.images);
+        if (i % 3 == 0) {
+            image->LoadRaw(&scene.screen, rgba.data(), (DWORD)rgba.size(), 32, 32, TRUE);
+        } else {
+            image->LoadBmp(&scene.screen, file.data(), (DWORD)file.size(), TRUE);
+        }
+        image->m_id = id;
+        scene.images.RemoveImage(id);
+        scene.images.AddImage(image);
+    }
+    for (DWORD id = 100; id < 107; ++id) {
+        scene.images.RemoveImage(id);
+        scene.images.RemoveFont(id);
+    }
+    const DWORD after = GdiObjectsLeft();
+    printf("GDI objects left: %lu before, %lu after %lu commands and 1000 uploads%s\n", (unsigned long)before,
+           (unsigned long)after, (unsigned long)commands, after < before ? "  ** LEAK **" : "");
+    return after >= before;
+}
+} // namespace
+
+int main() {
+    Scene scene;
+    scene.Interpret(); // warm caches and fonts
+    scene.Direct();
+    const double interpreted = Time(20, [&] { scene.Interpret(); });
+    const double direct = Time(20, [&] { scene.Direct(); });
+    printf("graphics frame (2000 fills, 500 texts, 100 images, 50 font texts, 10 tiles): interpreted %.2f ms, "
+           "direct GDI %.2f ms, ratio %.2f\n",
+           interpreted, direct, interpreted / direct);
+    Uploads(scene);
+    return Leaks(scene) ? 0 : 1;
+}
