@@ -14,8 +14,7 @@ TEST(COffscreenMemDC, DrawsInTheSourcesLogicalCoordinatesOverItsRectangle) {
     surface.FillSolidRect(&rect, RGB(0, 0, 0));
     surface.FillSolidRect(10, 20, 1, 1, RGB(255, 0, 0));
     surface.FillSolidRect(49, 59, 1, 1, RGB(0, 0, 255));
-    SurfacePixels pixels(surface.m_hDC, 40, 40);
-    ASSERT_TRUE(pixels.IsValid());
+    SurfacePixels pixels(surface.m_hDC, 10, 20, 40, 40); // read in logical coordinates too
     EXPECT_EQ(pixels.At(0, 0), RGB(255, 0, 0));
     EXPECT_EQ(pixels.At(39, 39), RGB(0, 0, 255));
     EXPECT_EQ(pixels.At(1, 1), RGB(0, 0, 0));

@@ -4,6 +4,12 @@
 #include "display/win32/OffscreenMemDC.h"
 #include "support/win32/SurfacePixels.h"
 
+#include <algorithm>
+#include <cstdlib>
+
+using testsupport::GdiObjectsLeft;
+using testsupport::SurfacePixels;
+
 struct TestSurface {
     CClientDC screen{nullptr};
     CRect rect;
@@ -14,7 +20,7 @@ struct TestSurface {
         dc.FillSolidRect(&rect, background);
     }
     SIZE Size() const { return SIZE{rect.Width(), rect.Height()}; }
-    SurfacePixels Read() { return SurfacePixels(dc.m_hDC, rect.Width(), rect.Height()); }
+    SurfacePixels Read() { return SurfacePixels(dc.m_hDC, 0, 0, rect.Width(), rect.Height()); }
 };
 
 // Per-channel distance, for halftone stretching and font shapes.
