@@ -119,6 +119,14 @@ BOOL AfxSocketInit(WSADATA* data) {
     return TRUE;
 }
 
+BOOL AfxInitRichEdit() {
+    static HMODULE lib = nullptr;
+    if (!lib) {
+        lib = ::LoadLibraryA("riched32.dll");
+    }
+    return lib != nullptr;
+}
+
 BOOL AfxInitRichEdit2() {
     static HMODULE lib = nullptr;
     if (!lib) {

@@ -47,6 +47,8 @@ int AfxMessageBox(LPCTSTR text, UINT type = MB_OK, UINT helpId = 0);
 int AfxMessageBox(UINT stringId, UINT type = MB_OK, UINT helpId = 0);
 // Windows Sockets 1.1, once per process; FALSE when the system refuses.
 BOOL AfxSocketInit(WSADATA* data = nullptr);
+// Rich edit 1.0 (window class "RICHEDIT") and 2.0 ("RichEdit20A"); FALSE when the library is missing.
+BOOL AfxInitRichEdit();
 BOOL AfxInitRichEdit2();
 void AfxEnableControlContainer();
 // Runs messages until *stop becomes true or WM_QUIT arrives (then FALSE, with WM_QUIT posted again).
