@@ -1,0 +1,12 @@
+// The application's profile (CWinApp's INI file) behind the shell's profile interface.
+#pragma once
+
+#include "app/ManualEntries.h"
+
+class CAppProfileStore : public IProfileStore {
+public:
+    UINT GetProfileInt(const char* section, const char* entry, int defaultValue) override;
+    CString GetProfileString(const char* section, const char* entry, const char* defaultValue) override;
+    BOOL WriteProfileInt(const char* section, const char* entry, int value) override;
+    BOOL WriteProfileString(const char* section, const char* entry, const char* value) override;
+};

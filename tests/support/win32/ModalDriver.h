@@ -1,0 +1,15 @@
+// Drives a modal dialog of this thread from inside its own message loop: once the dialog's window is shown,
+// the action runs (from a thread timer). A dialog still open after the time-out is ended with IDABORT, so a
+// test fails instead of hanging.
+#pragma once
+
+#include "framework/win32/Afx.h"
+
+#include <functional>
+
+INT_PTR RunModalWith(CDialog& dialog, const std::function<void(HWND)>& action, DWORD timeoutMs = 10000);
+
+// The same for a modal dialog that some other call opens: the first visible enabled top-level window of this
+// thread with that caption gets the action while call runs.
+void RunWithDialog(const char* caption, const std::function<void(HWND)>& action, const std::function<void()>& call,
+                   DWORD timeoutMs = 10000);
