@@ -19,8 +19,8 @@ protected:
         }
     }
     void Show(int width, int height) {
-        frame_ = ::CreateWindowExA(WS_EX_TOPMOST, "STATIC", "", WS_POPUP | WS_VISIBLE, 20, 20, width, height, nullptr,
-                                   nullptr, nullptr, nullptr);
+        frame_ = ::CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 20, 20, width, height, nullptr, nullptr,
+                                   nullptr, nullptr);
         ASSERT_TRUE(frame_);
         HWND child = ::CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_BITMAP | SS_CENTERIMAGE, 0, 0, width,
                                        height, frame_, (HMENU)IDC_HEADER_PICTURE, nullptr, nullptr);
