@@ -11,6 +11,7 @@
 #include "framework/win32/Exceptions.h"
 #include "framework/win32/FileDialog.h"
 #include "framework/win32/Gdi.h"
+#include "framework/win32/RuntimeClass.h"
 #include "framework/win32/ToolTipCtrl.h"
 #include "framework/win32/Types.h"
 #include "framework/win32/WinApp.h"

@@ -35,6 +35,9 @@ bool IsSystemHelperClass(HWND hWnd) {
 }
 } // namespace
 
+const CRuntimeClass CWnd::classCWnd = {"CWnd", (int)sizeof(CWnd), nullptr};
+const CRuntimeClass* CWnd::GetRuntimeClass() const { return &classCWnd; }
+
 CWnd::CWnd() = default;
 
 CWnd::~CWnd() {

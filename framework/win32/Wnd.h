@@ -9,6 +9,7 @@
 #pragma once
 
 #include "framework/String.h"
+#include "framework/win32/RuntimeClass.h"
 #include "framework/win32/Types.h"
 
 #include <commctrl.h>
@@ -159,6 +160,9 @@ public:
     CWnd& operator=(const CWnd&) = delete;
 
     HWND m_hWnd = nullptr;
+    static const CRuntimeClass classCWnd;
+    virtual const CRuntimeClass* GetRuntimeClass() const;
+    BOOL IsKindOf(const CRuntimeClass* rtc) const { return GetRuntimeClass()->IsDerivedFrom(rtc); }
     // Stand-ins for the z-order positions of SetWindowPos.
     static const CWnd wndTop, wndBottom, wndTopMost, wndNoTopMost;
     operator HWND() const { return m_hWnd; }

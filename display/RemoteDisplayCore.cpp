@@ -1,0 +1,722 @@
+#include "display/RemoteDisplayCore.h"
+
+#include "foundation/Log.h"
+#include "foundation/XTime.h"
+#include "protocol/RemoteListenerDesk.h"
+#include "protocol/RemoteNetworkBuilder.h"
+
+#include <cstdarg>
+#include <cstring>
+
+namespace {
+const char* const kStateNames[] = {"Initialising",       "Disconnected", "Connecting Socket", "Get Desk Info",
+                                   "Connecting Display", "Connected",    "Connect Failed",    "Password Invalid"};
+
+DWORD LoadU32(const BYTE* p) {
+    return (DWORD)p[0] | ((DWORD)p[1] << 8) | ((DWORD)p[2] << 16) | ((DWORD)p[3] << 24);
+}
+
+BOOL ReadU32(CRemoteNetworkPacket& packet, DWORD& value) {
+    BYTE bytes[4];
+    if (!packet.Read(bytes, sizeof bytes)) {
+        return FALSE;
+    }
+    value = LoadU32(bytes);
+    return TRUE;
+}
+
+BOOL ReadU16(CRemoteNetworkPacket& packet, WORD& value) {
+    BYTE bytes[2];
+    if (!packet.Read(bytes, sizeof bytes)) {
+        return FALSE;
+    }
+    value = (WORD)(bytes[0] | (bytes[1] << 8));
+    return TRUE;
+}
+
+BOOL ReadU8(CRemoteNetworkPacket& packet, BYTE& value) { return packet.Read(&value, 1); }
+
+void WriteU32(CRemoteNetworkBuilder& builder, DWORD value) {
+    const BYTE bytes[4] = {(BYTE)value, (BYTE)(value >> 8), (BYTE)(value >> 16), (BYTE)(value >> 24)};
+    builder.Write(sizeof bytes, bytes);
+}
+
+void WriteU8(CRemoteNetworkBuilder& builder, BYTE value) { builder.Write(1, &value); }
+
+// Wire values are u32; the log shows them as the signed 32-bit numbers they print as on Windows.
+long AsLong(DWORD value) { return (long)(LONG)value; }
+
+bool IsUploadTag(DWORD tag) {
+    return tag == REMOTE_TAG_BMPU || tag == REMOTE_TAG_IMGC || tag == REMOTE_TAG_IMGU || tag == REMOTE_TAG_FNTU;
+}
+} // namespace
+
+CRemoteDisplayCore::CRemoteDisplayCore() { m_sendQueue.Allocate(REMOTE_SEND_QUEUE_SIZE); }
+
+CRemoteDisplayCore::~CRemoteDisplayCore() = default;
+
+void CRemoteDisplayCore::Log(const char* format, ...) {
+    if (!m_log) {
+        return;
+    }
+    CString text;
+    va_list args;
+    va_start(args, format);
+    text.FormatV(format, args);
+    va_end(args);
+    m_log->AddTimed("%s", text.GetString());
+}
+
+// ---- Link ---------------------------------------------------------------------------------------------------------
+
+void CRemoteDisplayCore::Connect(CRemoteListenerDesk* desk, const char* password, BOOL smallDisplay) {
+    Disconnect(FALSE, "Pre-connect");
+    if (!desk) {
+        return;
+    }
+    const CString address = desk->m_address;
+    const UINT port = desk->m_port;
+
+    m_smallDisplay = smallDisplay;
+    m_desk = desk;
+    m_displayId = 0;
+    m_password.Set(password);
+    SetState(REMOTE_STATE_CONNECTING_SOCKET, nullptr);
+    NewLinkSocket();
+    DeleteAllUploads();
+    Log("Connecting to %s, %ld\n", address.GetString(), (long)port);
+
+    BOOL connectedAtOnce = FALSE;
+    // When the socket cannot be made, no connect notification will come: the silence limit of the connecting
+    // state ends the attempt.
+    if (CreateLinkSocket()) {
+        Log("Connect...\n");
+        switch (ConnectLinkSocket(address, port)) {
+        case REMOTE_CONNECT_DONE:
+            Log("Connect ok.\n");
+            connectedAtOnce = TRUE;
+            break;
+        case REMOTE_CONNECT_PENDING:
+            Log("Connecting.\n");
+            break;
+        case REMOTE_CONNECT_FAILED:
+            DeleteLinkSocket();
+            m_password.Wipe();
+            SetState(REMOTE_STATE_DISCONNECTED, "Connect Failed.");
+            break;
+        }
+    }
+
+    const uint64_t now = GetTime64();
+    m_lastReceiveTime = now;
+    m_pingCountdown = REMOTE_PING_INTERVAL;
+    m_pingSequence = 0;
+    m_qualityHold = 0;
+    m_expectedPingSequence = 0;
+    SetConnectionQuality(REMOTE_QUALITY_GOOD);
+    m_lastTickTime = now;
+    m_tickTimer = StartTickTimer();
+
+    // A socket that connected at once gets no connect notification worth waiting for.
+    if (connectedAtOnce) {
+        OnConnect(0);
+    }
+}
+
+void CRemoteDisplayCore::Disconnect(BOOL noNotify, const char* reason) {
+    Log("Disconnect\n");
+    if (m_tickTimer) {
+        StopTickTimer(m_tickTimer);
+        m_tickTimer = 0;
+    }
+    if (m_desk) {
+        if (!noNotify) {
+            SendIdOnly(REMOTE_TAG_DCON);
+        }
+        DeleteLinkSocket();
+        m_sendQueue.Reset();
+        m_desk = nullptr;
+        SetState(REMOTE_STATE_DISCONNECTED, reason);
+        if (m_captured) {
+            m_captured = FALSE;
+            ReleaseMouseCapture();
+        }
+    }
+    DeleteAllUploads();
+    // A partial packet of this link must not swallow the first packets of the next one.
+    ResetReceiveBuffer();
+    m_password.Wipe();
+}
+
+void CRemoteDisplayCore::SendData(const void* data, DWORD length) {
+    m_sendQueue.Put(data, length); // all or nothing: a packet that does not fit is dropped
+    OnSend(0);
+}
+
+void CRemoteDisplayCore::SendBuilt(CRemoteNetworkBuilder& builder) {
+    if (builder.FinishPacket()) {
+        SendData(builder.GetData(), builder.GetSize());
+    }
+}
+
+void CRemoteDisplayCore::SendIdOnly(DWORD tag) {
+    CRemoteNetworkBuilder builder;
+    builder.WriteHeader(tag);
+    if (tag == REMOTE_TAG_DCON) {
+        WriteU32(builder, m_displayId);
+    }
+    SendBuilt(builder);
+}
+
+CString CRemoteDisplayCore::GetStateText() const {
+    CString text;
+    switch (m_state) {
+    case REMOTE_STATE_INITIALISING:
+        text = "Initialising...";
+        break;
+    case REMOTE_STATE_DISCONNECTED:
+        text.Format("Disconnected. (%s)", m_disconnectReason.GetString());
+        break;
+    case REMOTE_STATE_CONNECTING_SOCKET:
+        text = "Connecting...";
+        break;
+    case REMOTE_STATE_GET_DESK_INFO:
+        text = "Requesting Information...";
+        break;
+    case REMOTE_STATE_CONNECTING_DISPLAY:
+        text = "Connecting Display...";
+        break;
+    case REMOTE_STATE_CONNECT_FAILED:
+        text = "Display Connect Failed.";
+        break;
+    case REMOTE_STATE_PASSWORD_INVALID:
+        text = "Password Incorrect.";
+        break;
+    default:
+        break;
+    }
+    return text;
+}
+
+void CRemoteDisplayCore::SetState(DWORD state, const char* reason) {
+    m_state = state;
+    m_disconnectReason = reason ? reason : "";
+    m_connectedNoticePending = FALSE;
+    if (!HasDisplaySurface()) {
+        // The first paint makes the surface and shows the state; WSAC waits for it (OnSurfaceReady).
+        m_connectedNoticePending = state == REMOTE_STATE_CONNECTED;
+        InvalidateDisplay();
+        return;
+    }
+    switch (state) {
+    case REMOTE_STATE_DISCONNECTED:
+    case REMOTE_STATE_CONNECTING_SOCKET:
+    case REMOTE_STATE_GET_DESK_INFO:
+    case REMOTE_STATE_CONNECTING_DISPLAY:
+    case REMOTE_STATE_CONNECT_FAILED:
+    case REMOTE_STATE_PASSWORD_INVALID:
+        Log("Status changed to %s - (%s)\n", kStateNames[state], m_disconnectReason.GetString());
+        DrawStateText(GetStateText());
+        break;
+    case REMOTE_STATE_CONNECTED:
+        Log("Status changed to %s - (%s)\n", kStateNames[state], m_disconnectReason.GetString());
+        SendIdOnly(REMOTE_TAG_WSAC);
+        break;
+    default:
+        break;
+    }
+    CopySurfaceToWindow();
+}
+
+void CRemoteDisplayCore::OnSurfaceReady() {
+    if (m_connectedNoticePending && m_state == REMOTE_STATE_CONNECTED) {
+        SendIdOnly(REMOTE_TAG_WSAC);
+    }
+    m_connectedNoticePending = FALSE;
+}
+
+void CRemoteDisplayCore::SetConnectionQuality(int quality) {
+    if (quality == m_connectionQuality) {
+        return;
+    }
+    m_connectionQuality = quality;
+    Log("Connection Status change to %ld\n", (long)quality);
+    OnConnectionQualityChanged(quality);
+}
+
+void CRemoteDisplayCore::SetDeskWord(WORD word) {
+    m_deskWord = word;
+    OnDeskWord(word);
+}
+
+void CRemoteDisplayCore::SendConnectRequest() {
+    SetState(REMOTE_STATE_CONNECTING_DISPLAY, nullptr);
+    if (m_deskFlags & REMOTE_DESK_FLAG_VARIABLE_SIZE) {
+        OnVariableSizeDisplay();
+    }
+    CRemoteNetworkBuilder builder;
+    builder.WriteHeader(REMOTE_TAG_CONN);
+    WriteU32(builder, m_displayId);
+    WriteU32(builder, (DWORD)m_displayWidth);
+    WriteU32(builder, (DWORD)m_displayHeight);
+    WriteU32(builder, m_smallDisplay ? REMOTE_DISPLAY_MODE_SMALL : REMOTE_DISPLAY_MODE_MAIN);
+    const DWORD passwordAt = builder.GetSize();
+    builder.WriteString(m_password.GetText());
+    SendBuilt(builder);
+    // The queue holds its own copy now; the builder's is wiped before its block is freed.
+    if (builder.GetSize() > passwordAt) {
+        static const BYTE zeros[64] = {};
+        for (DWORD at = passwordAt; at < builder.GetSize(); at += sizeof zeros) {
+            const DWORD left = builder.GetSize() - at;
+            builder.PatchAt(at, left < sizeof zeros ? left : (DWORD)sizeof zeros, zeros);
+        }
+    }
+    m_password.Wipe();
+}
+
+void CRemoteDisplayCore::NoteIncomingType(DWORD tag) {
+    if (IsUploadTag(tag)) {
+        if (m_overlayCountdown == 0) {
+            ShowReceivingOverlay(TRUE);
+        }
+        m_overlayCountdown = REMOTE_OVERLAY_HOLD;
+    }
+    m_lastReceiveTime = GetTime64();
+}
+
+void CRemoteDisplayCore::OnConnect(int error) {
+    Log("CRemoteDisplay::OnConnect(%ld)\n", (long)error);
+    // Only the attempt under way is answered: a notice that follows a connect that completed at once changes
+    // nothing.
+    if (m_state != REMOTE_STATE_CONNECTING_SOCKET) {
+        return;
+    }
+    if (error == 0) {
+        m_deskFlags = 0;
+        m_deskText.Empty();
+        m_infoRequestTime = GetTime64();
+        SetState(REMOTE_STATE_GET_DESK_INFO, nullptr);
+        SendIdOnly(REMOTE_TAG_DIRQ);
+    } else {
+        CString reason;
+        reason.Format("OnConnect Error %ld", (long)error);
+        SetState(REMOTE_STATE_DISCONNECTED, reason);
+        m_password.Wipe();
+    }
+}
+
+void CRemoteDisplayCore::OnClose(int error) { Log("CRemoteDisplay::OnClose(%ld)\n", (long)error); }
+
+void CRemoteDisplayCore::OnTick() {
+    const uint64_t now = GetTime64();
+    const int64_t elapsed = (int64_t)(now - m_lastTickTime);
+    m_lastTickTime = now;
+
+    if (m_state == REMOTE_STATE_CONNECTED) {
+        m_pingCountdown -= elapsed;
+        if (m_pingCountdown <= 0) {
+            m_pingCountdown = REMOTE_PING_INTERVAL;
+            CRemoteNetworkBuilder builder;
+            builder.WriteHeader(REMOTE_TAG_DPNG);
+            WriteU32(builder, m_displayId);
+            WriteU32(builder, m_pingSequence);
+            ++m_pingSequence;
+            SendBuilt(builder);
+        }
+        if (m_resizeSettle > 0) {
+            m_resizeSettle -= elapsed;
+            if (m_resizeSettle <= 0) {
+                m_resizeSettle = 0;
+                Layout();
+                if (m_variableSize) {
+                    CRemoteNetworkBuilder builder;
+                    builder.WriteHeader(REMOTE_TAG_DRSZ);
+                    WriteU32(builder, m_displayId);
+                    WriteU32(builder, (DWORD)m_displayWidth);
+                    WriteU32(builder, (DWORD)m_displayHeight);
+                    SendBuilt(builder);
+                }
+            }
+        }
+    }
+
+    if (m_state == REMOTE_STATE_GET_DESK_INFO && now - m_infoRequestTime > REMOTE_INFO_REQUEST_TIMEOUT) {
+        SendConnectRequest();
+    }
+
+    if (m_state >= REMOTE_STATE_CONNECTING_SOCKET && m_state <= REMOTE_STATE_CONNECTED) {
+        const int64_t silence = (int64_t)(now - m_lastReceiveTime);
+        const int64_t limit =
+            m_state == REMOTE_STATE_CONNECTING_SOCKET ? REMOTE_SILENCE_LIMIT_CONNECTING : REMOTE_SILENCE_LIMIT;
+        if (silence >= limit) {
+            CString reason;
+            reason.Format("No ping for %ld seconds", (long)(silence / 1000));
+            Disconnect(TRUE, reason);
+        } else if (silence >= REMOTE_SILENCE_BAD) {
+            m_qualityHold = REMOTE_QUALITY_HOLD_BAD;
+            SetConnectionQuality(REMOTE_QUALITY_BAD);
+        } else if (silence >= REMOTE_SILENCE_LATE) {
+            m_qualityHold = REMOTE_QUALITY_HOLD_LATE;
+            SetConnectionQuality(REMOTE_QUALITY_LATE);
+        }
+        if (m_qualityHold > 0) {
+            --m_qualityHold;
+            if (m_qualityHold == 0) {
+                SetConnectionQuality(REMOTE_QUALITY_GOOD);
+            } else if (m_qualityHold == REMOTE_QUALITY_HOLD_LATE) {
+                SetConnectionQuality(REMOTE_QUALITY_LATE);
+            }
+        }
+    }
+
+    if (m_overlayCountdown > 0) {
+        m_overlayCountdown -= elapsed;
+        if (m_overlayCountdown <= 0) {
+            m_overlayCountdown = 0;
+            ShowReceivingOverlay(FALSE);
+        }
+    }
+}
+
+// ---- Stream -------------------------------------------------------------------------------------------------------
+
+void CRemoteDisplayCore::ResetReceiveBuffer() {
+    if (m_receivePass) {
+        m_receiveResetPending = TRUE; // the pass under way still reads these bytes; it drops them when done
+        return;
+    }
+    m_receiveBuffer.Attach(nullptr, 0); // frees the block: an awaited large packet's memory goes with it
+}
+
+void CRemoteDisplayCore::OnReceive(int) {
+    if (m_receivePass) {
+        m_receiveDeferred = TRUE; // reading now would move the bytes the pass is dispatching from
+        return;
+    }
+    BYTE chunk[REMOTE_RECEIVE_CHUNK];
+    do {
+        m_receiveDeferred = FALSE;
+        // A desk that never stops sending must not hold the thread: after the budget the rest waits for the read
+        // notification that the socket posts again while bytes are waiting.
+        DWORD budget = REMOTE_RECEIVE_BUDGET;
+        for (;;) {
+            const int n = ReceiveFromLink(chunk, (int)sizeof chunk);
+            if (n <= 0) {
+                break;
+            }
+            m_receiveBuffer.Append((DWORD)n, chunk);
+            if ((DWORD)n >= budget) {
+                break;
+            }
+            budget -= (DWORD)n;
+        }
+        ProcessReceiveBuffer();
+    } while (m_receiveDeferred);
+}
+
+void CRemoteDisplayCore::ProcessReceiveBuffer() {
+    if (m_receivePass) {
+        return;
+    }
+    m_receivePass = TRUE;
+    m_receiveBuffer.SetPosition(0);
+    const BYTE* const base = m_receiveBuffer.GetReadBase();
+    const DWORD size = m_receiveBuffer.GetSize();
+    DWORD p = 0;
+    // Everything before p has been dispatched or skipped; the bytes behind it are left for the next pass.
+    for (;;) {
+        // Resynchronise on the magic.
+        while (size - p >= 4 && LoadU32(base + p) != REMOTE_PACKET_MAGIC) {
+            const void* next = memchr(base + p + 1, 'K', size - p - 1);
+            p = next ? (DWORD)((const BYTE*)next - base) : size;
+        }
+        if (size - p < REMOTE_PACKET_HEADER_SIZE) {
+            break; // at most 15 bytes: a tail of a magic or a header still coming
+        }
+        const DWORD length = LoadU32(base + p + 8);
+        const DWORD tag = LoadU32(base + p + 12);
+        if (length < REMOTE_PACKET_HEADER_SIZE || length > REMOTE_MAX_PACKET_LENGTH) {
+            ++p; // a false magic
+            continue;
+        }
+        if (length > size - p) {
+            NoteIncomingType(tag); // a packet still arriving counts as data from the desk
+            break;
+        }
+        m_packetView.Attach(base + p, length);
+        DispatchPacket(&m_packetView);
+        m_packetView.Attach(nullptr, 0);
+        p += length;
+        if (m_receiveResetPending) {
+            break;
+        }
+    }
+    m_receivePass = FALSE;
+    if (m_receiveResetPending) {
+        m_receiveResetPending = FALSE;
+        m_receiveBuffer.Attach(nullptr, 0);
+    } else if (p > 0) {
+        m_receiveBuffer.Remove(p, 0);
+    }
+}
+
+void CRemoteDisplayCore::DispatchPacket(CRemoteNetworkPacket* packet) {
+    if (!packet) {
+        return;
+    }
+    packet->SetPosition(0);
+    DWORD magic = 0, version = 0, length = 0, tag = 0;
+    const BOOL header =
+        ReadU32(*packet, magic) && ReadU32(*packet, version) && ReadU32(*packet, length) && ReadU32(*packet, tag);
+    m_lastReceiveTime = GetTime64(); // every packet that gets here counts as data from the desk
+    if (!header || magic != REMOTE_PACKET_MAGIC || version != REMOTE_PACKET_VERSION) {
+        return;
+    }
+    NoteIncomingType(tag);
+
+    switch (m_state) {
+    case REMOTE_STATE_GET_DESK_INFO:
+        if (tag == REMOTE_TAG_DIRS) {
+            DispatchDeskInfo(*packet);
+        }
+        break;
+    case REMOTE_STATE_CONNECTING_DISPLAY:
+        if (tag == REMOTE_TAG_CRSP) {
+            DispatchConnectResponse(*packet);
+        }
+        break;
+    case REMOTE_STATE_CONNECTED:
+        switch (tag) {
+        case REMOTE_TAG_DPNG:
+            DispatchPing(*packet);
+            break;
+        case REMOTE_TAG_DGFX:
+            DispatchGraphics(*packet);
+            break;
+        case REMOTE_TAG_IMGC:
+        case REMOTE_TAG_IMGU:
+        case REMOTE_TAG_BMPU:
+        case REMOTE_TAG_FNTU:
+            DispatchUpload(tag, *packet);
+            break;
+        case REMOTE_TAG_IMGR:
+            DispatchImageRemove(*packet);
+            break;
+        case REMOTE_TAG_WCHN:
+        case REMOTE_TAG_WGRP:
+        case REMOTE_TAG_WHLC:
+        case REMOTE_TAG_WHLG:
+        case REMOTE_TAG_WRDC:
+        case REMOTE_TAG_WRDG:
+            DispatchWatch(tag, *packet);
+            break;
+        default:
+            break;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void CRemoteDisplayCore::DispatchDeskInfo(CRemoteNetworkPacket& packet) {
+    WORD word = 0; // a read that fails leaves it 0 and the fields behind it unread
+    if (ReadU16(packet, word) && ReadU32(packet, m_deskFlags)) {
+        packet.ReadString(m_deskText); // without a NUL the text stays empty
+    }
+    SetDeskWord(word);
+    SendConnectRequest();
+}
+
+void CRemoteDisplayCore::DispatchConnectResponse(CRemoteNetworkPacket& packet) {
+    DWORD displayId = 0, code = 0;
+    if (!ReadU32(packet, displayId) || !ReadU32(packet, code)) {
+        return;
+    }
+    WORD word = 0; // optional: 0 when missing
+    ReadU16(packet, word);
+    if (displayId != m_displayId) {
+        return;
+    }
+    switch (code) {
+    case REMOTE_CONNECT_CODE_OK:
+        Log("NETWORKREMOTE_CONNECTDISPLAYRESPONSE_CODE_CONNECTEDOK\n");
+        SetState(REMOTE_STATE_CONNECTED, nullptr);
+        CreateBuiltinFonts();
+        break;
+    case REMOTE_CONNECT_CODE_FAILED:
+        Log("NETWORKREMOTE_CONNECTDISPLAYRESPONSE_CODE_CONNECTFAILED\n");
+        SetState(REMOTE_STATE_CONNECT_FAILED, nullptr);
+        break;
+    case REMOTE_CONNECT_CODE_PASSWORD_INVALID:
+        Log("NETWORKREMOTE_CONNECTDISPLAYRESPONSE_CODE_PASSWORDINVALID\n");
+        SetState(REMOTE_STATE_PASSWORD_INVALID, nullptr);
+        break;
+    default:
+        break;
+    }
+    SetDeskWord(word);
+}
+
+void CRemoteDisplayCore::DispatchPing(CRemoteNetworkPacket& packet) {
+    DWORD displayId = 0, sequence = 0;
+    if (!ReadU32(packet, displayId) || !ReadU32(packet, sequence)) {
+        return;
+    }
+    Log("NETWORKREMOTE_DISPLAYPING_MESSAGETYPE %ld, %ld\n", AsLong(displayId), AsLong(sequence));
+    if (displayId != m_displayId) {
+        return;
+    }
+    if (sequence != m_expectedPingSequence && m_qualityHold < REMOTE_QUALITY_HOLD_LATE) {
+        m_qualityHold = REMOTE_QUALITY_HOLD_LATE;
+        SetConnectionQuality(REMOTE_QUALITY_LATE);
+    }
+    m_expectedPingSequence = sequence + 1;
+}
+
+void CRemoteDisplayCore::DispatchGraphics(CRemoteNetworkPacket& packet) {
+    DWORD displayId = 0, length = 0;
+    BYTE token = 0;
+    if (!ReadU32(packet, displayId) || !ReadU8(packet, token) || !ReadU32(packet, length)) {
+        return;
+    }
+    Log("NETWORKREMOTE_DISPLAYGFXCOMMANDS_MESSAGETYPE\n");
+    if (length > packet.GetRemaining()) {
+        return;
+    }
+    if (displayId != m_displayId) {
+        return;
+    }
+    m_redrawPending = FALSE;
+    ExecuteGfxCommands(length, packet.GetReadBase() + packet.GetPosition());
+    if (token != 0) {
+        CRemoteNetworkBuilder builder;
+        builder.WriteHeader(REMOTE_TAG_DGCP);
+        WriteU32(builder, m_displayId);
+        WriteU8(builder, token);
+        SendBuilt(builder);
+    }
+}
+
+void CRemoteDisplayCore::DispatchUpload(DWORD tag, CRemoteNetworkPacket& packet) {
+    // ImgC and ImgU: display id, image id, type or byte count, width, height, flags. BmpU and FntU: display id,
+    // image or font id, byte count, flags. The display id is read and ignored.
+    const bool sixFields = tag == REMOTE_TAG_IMGC || tag == REMOTE_TAG_IMGU;
+    DWORD fields[6] = {};
+    const int count = sixFields ? 6 : 4;
+    for (int i = 0; i < count; ++i) {
+        if (!ReadU32(packet, fields[i])) {
+            return;
+        }
+    }
+    const DWORD id = fields[1];
+    switch (tag) {
+    case REMOTE_TAG_IMGC:
+        Log("Create Image %ld, type %ld, width %ld, height %ld, flags %ld.\n", AsLong(id), AsLong(fields[2]),
+            AsLong(fields[3]), AsLong(fields[4]), AsLong(fields[5]));
+        OnImageCreate(id, fields[2], fields[3], fields[4]);
+        return;
+    case REMOTE_TAG_IMGU:
+        Log("Upload Image %ld, %ld bytes, width %ld, height %ld, flags %ld.\n", AsLong(id), AsLong(fields[2]),
+            AsLong(fields[3]), AsLong(fields[4]), AsLong(fields[5]));
+        break;
+    case REMOTE_TAG_BMPU:
+        Log("Upload Image BMP %ld, %ld bytes, flags %ld.\n", AsLong(id), AsLong(fields[2]), AsLong(fields[3]));
+        break;
+    default:
+        Log("Upload Font %ld, %ld bytes, flags %ld.\n", AsLong(id), AsLong(fields[2]), AsLong(fields[3]));
+        break;
+    }
+    const DWORD byteCount = fields[2];
+    if (byteCount > packet.GetRemaining()) {
+        return;
+    }
+    const BYTE* data = packet.GetReadBase() + packet.GetPosition();
+    switch (tag) {
+    case REMOTE_TAG_IMGU:
+        OnImageUpload(id, fields[3], fields[4], (fields[5] & 1) ? TRUE : FALSE, data, byteCount);
+        break;
+    case REMOTE_TAG_BMPU:
+        OnBmpUpload(id, (fields[3] & 1) ? TRUE : FALSE, data, byteCount);
+        break;
+    default:
+        OnFontUpload(id, data, byteCount);
+        break;
+    }
+}
+
+void CRemoteDisplayCore::DispatchImageRemove(CRemoteNetworkPacket& packet) {
+    DWORD displayId = 0, imageId = 0;
+    if (!ReadU32(packet, displayId) || !ReadU32(packet, imageId)) {
+        return;
+    }
+    OnImageRemove(imageId);
+}
+
+void CRemoteDisplayCore::DispatchWatch(DWORD tag, CRemoteNetworkPacket& packet) {
+    IRemoteWatchSink* sink = m_watchInterface;
+    if (!sink) {
+        return;
+    }
+    const BYTE* payload = packet.GetReadBase() + REMOTE_PACKET_HEADER_SIZE;
+    const DWORD length = packet.GetSize() - REMOTE_PACKET_HEADER_SIZE; // the header has been read: no wrap
+    switch (tag) {
+    case REMOTE_TAG_WCHN:
+        sink->SetChannelTable(payload, length);
+        break;
+    case REMOTE_TAG_WGRP:
+        sink->SetGroupTable(payload, length);
+        break;
+    case REMOTE_TAG_WHLC:
+        sink->SetHighlightedChannels(payload, length);
+        break;
+    case REMOTE_TAG_WHLG:
+        sink->SetHighlightedGroups(payload, length);
+        break;
+    case REMOTE_TAG_WRDC:
+        sink->SetRemDimChannels(payload, length);
+        break;
+    default:
+        sink->SetRemDimGroups(payload, length);
+        break;
+    }
+}
+
+void CRemoteDisplayCore::OnSend(int) {
+    if (m_sendQueue.GetUsed() == 0 || !HasLinkSocket()) {
+        return;
+    }
+    // Until the queue is empty or the socket takes nothing more; the socket's next send notification carries on.
+    BYTE chunk[REMOTE_SEND_CHUNK];
+    while (m_sendQueue.GetUsed() > 0) {
+        const DWORD n = m_sendQueue.Peek(chunk, sizeof chunk);
+        const int sent = SendToLink(chunk, (int)n);
+        if (sent <= 0) {
+            break;
+        }
+        m_sendQueue.Skip((DWORD)sent < n ? (DWORD)sent : n);
+    }
+}
+
+// ---- Operations the owners override; defaults ----------------------------------------------------------------------
+
+void CRemoteDisplayCore::OnReservedHook(DWORD) {}
+void CRemoteDisplayCore::OnConnectionQualityChanged(int) {}
+void CRemoteDisplayCore::OnDeskWord(WORD) {}
+void CRemoteDisplayCore::OnVariableSizeDisplay() {}
+void CRemoteDisplayCore::OnReservedPair(DWORD, DWORD) {}
+void CRemoteDisplayCore::Layout() {}
+void CRemoteDisplayCore::ShowReceivingOverlay(BOOL shown) { m_receivingOverlay = shown; }
+void CRemoteDisplayCore::ExecuteGfxCommands(DWORD, const BYTE*) {}
+void CRemoteDisplayCore::CreateBuiltinFonts() {}
+BOOL CRemoteDisplayCore::HasDisplaySurface() const { return FALSE; }
+void CRemoteDisplayCore::InvalidateDisplay() {}
+void CRemoteDisplayCore::DrawStateText(const char*) {}
+void CRemoteDisplayCore::CopySurfaceToWindow() {}
+void CRemoteDisplayCore::ReleaseMouseCapture() {}
+void CRemoteDisplayCore::OnImageCreate(DWORD, DWORD, DWORD, DWORD) {}
+void CRemoteDisplayCore::OnImageUpload(DWORD, DWORD, DWORD, BOOL, const BYTE*, DWORD) {}
+void CRemoteDisplayCore::OnBmpUpload(DWORD, BOOL, const BYTE*, DWORD) {}
+void CRemoteDisplayCore::OnFontUpload(DWORD, const BYTE*, DWORD) {}
+void CRemoteDisplayCore::OnImageRemove(DWORD) {}
+void CRemoteDisplayCore::DeleteAllUploads() {}

@@ -1,0 +1,168 @@
+#include "display/win32/RemoteDisplay.h"
+
+#include "foundation/win32/CallbackTimer.h"
+
+namespace {
+const char kDisplayWindowClass[] = "RemoteDisplayWnd";
+} // namespace
+
+// ---- CRemoteDisplaySocket ----------------------------------------------------------------------------------------
+
+// The base handlers do nothing; they run first so that nothing touches this socket after the owner's handler,
+// which may have closed the link.
+CRemoteDisplaySocket::~CRemoteDisplaySocket() = default;
+
+void CRemoteDisplaySocket::OnReceive(int error) {
+    CAsyncSocket::OnReceive(error);
+    if (m_owner) {
+        m_owner->OnReceive(error);
+    }
+}
+
+void CRemoteDisplaySocket::OnSend(int error) {
+    CAsyncSocket::OnSend(error);
+    if (m_owner) {
+        m_owner->OnSend(error);
+    }
+}
+
+void CRemoteDisplaySocket::OnConnect(int error) {
+    CAsyncSocket::OnConnect(error);
+    if (m_owner) {
+        m_owner->OnConnect(error);
+    }
+}
+
+void CRemoteDisplaySocket::OnClose(int error) {
+    CAsyncSocket::OnClose(error);
+    if (m_owner) {
+        m_owner->OnClose(error);
+    }
+}
+
+// ---- CRemoteDisplay ----------------------------------------------------------------------------------------------
+
+IMPLEMENT_DYNAMIC(CRemoteDisplay, CWnd)
+
+BEGIN_MESSAGE_MAP(CRemoteDisplay, CWnd)
+ON_WM_PAINT()
+ON_WM_ERASEBKGND()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONUP()
+ON_WM_MOUSEMOVE()
+ON_WM_KILLFOCUS()
+ON_WM_KEYDOWN()
+ON_WM_KEYUP()
+ON_WM_TIMER()
+ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+CRemoteDisplay::CRemoteDisplay() { RegisterDisplayWindowClass(); }
+
+CRemoteDisplay::~CRemoteDisplay() {
+    // The display can go while its link is open (the program ends, a test tears down): the tick must not fire
+    // into a dead object. Nothing is sent to the desk.
+    if (m_tickTimer) {
+        StopTickTimer(m_tickTimer);
+        m_tickTimer = 0;
+    }
+    for (CFont*& font : m_builtinFonts) {
+        delete font;
+        font = nullptr;
+    }
+    if (m_captured) {
+        m_captured = FALSE;
+        ::ReleaseCapture();
+    }
+    DeleteLinkSocket();
+    DeleteSurface();
+}
+
+BOOL CRemoteDisplay::RegisterDisplayWindowClass() {
+    HINSTANCE instance = ::GetModuleHandleA(nullptr);
+    WNDCLASSA wc = {};
+    if (::GetClassInfoA(instance, kDisplayWindowClass, &wc)) {
+        return TRUE;
+    }
+    wc = {};
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = ::DefWindowProcA;
+    wc.hInstance = instance;
+    wc.hCursor = ::LoadCursorA(nullptr, IDC_ARROW);
+    wc.hbrBackground = (HBRUSH)(COLOR_BTNFACE + 1);
+    wc.lpszClassName = kDisplayWindowClass;
+    return AfxRegisterClass(&wc); // raises the resource exception when the class cannot be registered
+}
+
+void CRemoteDisplay::TimerProc(void* context, DWORD) {
+    static_cast<CRemoteDisplay*>(context)->OnTick();
+}
+
+// ---- Link hooks --------------------------------------------------------------------------------------------------
+
+void CRemoteDisplay::NewLinkSocket() {
+    DeleteLinkSocket();
+    m_socket = new CRemoteDisplaySocket;
+    m_socket->m_owner = this;
+}
+
+BOOL CRemoteDisplay::CreateLinkSocket() {
+    return m_socket && m_socket->Create(0, SOCK_STREAM, REMOTE_SOCKET_EVENTS, nullptr);
+}
+
+RemoteConnectResult CRemoteDisplay::ConnectLinkSocket(const char* address, UINT port) {
+    if (!m_socket) {
+        return REMOTE_CONNECT_FAILED;
+    }
+    m_socket->AsyncSelect(REMOTE_SOCKET_EVENTS);
+    if (m_socket->Connect(address, port)) {
+        return REMOTE_CONNECT_DONE;
+    }
+    return CAsyncSocket::GetLastError() == WSAEWOULDBLOCK ? REMOTE_CONNECT_PENDING : REMOTE_CONNECT_FAILED;
+}
+
+void CRemoteDisplay::DeleteLinkSocket() {
+    if (m_socket) {
+        m_socket->Close();
+        delete m_socket;
+        m_socket = nullptr;
+    }
+}
+
+BOOL CRemoteDisplay::HasLinkSocket() const { return m_socket != nullptr; }
+
+int CRemoteDisplay::SendToLink(const void* data, int length) {
+    return m_socket ? m_socket->Send(data, length, 0) : SOCKET_ERROR;
+}
+
+int CRemoteDisplay::ReceiveFromLink(void* buffer, int length) {
+    return m_socket ? m_socket->Receive(buffer, length, 0) : SOCKET_ERROR;
+}
+
+UINT CRemoteDisplay::StartTickTimer() { return SetCallbackTimer(TimerProc, REMOTE_TICK_PERIOD, this, 0); }
+
+void CRemoteDisplay::StopTickTimer(UINT id) { KillCallbackTimer(id); }
+
+BOOL CRemoteDisplay::HasDisplaySurface() const { return m_surface != nullptr; }
+
+void CRemoteDisplay::InvalidateDisplay() {
+    if (m_hWnd) {
+        InvalidateRect(nullptr, TRUE);
+    }
+}
+
+void CRemoteDisplay::ReleaseMouseCapture() { ::ReleaseCapture(); }
+
+// ---- Uploads -----------------------------------------------------------------------------------------------------
+
+void CRemoteDisplay::OnImageCreate(DWORD, DWORD, DWORD, DWORD) {}
+
+void CRemoteDisplay::OnImageUpload(DWORD, DWORD, DWORD, BOOL, const BYTE*, DWORD) {}
+
+void CRemoteDisplay::OnBmpUpload(DWORD, BOOL, const BYTE*, DWORD) {}
+
+void CRemoteDisplay::OnFontUpload(DWORD, const BYTE*, DWORD) {}
+
+void CRemoteDisplay::OnImageRemove(DWORD) {}
+
+void CRemoteDisplay::DeleteAllUploads() {}
