@@ -1,7 +1,7 @@
 // The fixture of the display link tests: a recording display, a desk record, a log and a fake clock.
 #pragma once
 
-#include "RecordingDisplayCore.h"
+#include "support/RecordingDisplayCore.h"
 #include "foundation/Log.h"
 #include "foundation/XTime.h"
 #include "protocol/RemoteListenerDesk.h"

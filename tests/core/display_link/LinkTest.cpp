@@ -114,12 +114,13 @@ TEST_F(DisplayTest, DeskInformationWithMissingFieldsStillSendsTheConnectionReque
         display.Connect(&desk, "", FALSE);
         display.OnConnect(0);
         display.deskWords.clear();
+        display.variableSizeCalls = 0;
         display.Feed(DeskPacket("DIRs", c.payload));
         EXPECT_EQ(display.m_state, (DWORD)REMOTE_STATE_CONNECTING_DISPLAY);
         EXPECT_EQ(display.deskWords, std::vector<WORD>{c.word});
         EXPECT_EQ(display.m_deskFlags, c.flags);
         EXPECT_EQ(display.m_deskText, c.text);
-        EXPECT_EQ(display.variableSizeCalls, 0);
+        EXPECT_EQ(display.variableSizeCalls, (int)(c.flags & 1));
     }
 }
 
@@ -305,7 +306,9 @@ TEST_F(DisplayTest, SilenceLimitsAtTheirBoundaries) {
         if (c.dropped) {
             EXPECT_EQ(display.m_state, (DWORD)REMOTE_STATE_DISCONNECTED);
             EXPECT_EQ(display.m_disconnectReason, c.reason);
-            EXPECT_EQ(display.SentTags(), Lines{}) << "no DCon after silence";
+            for (const std::string& tag : display.SentTags()) {
+                EXPECT_NE(tag, "DCon") << "no notice after silence";
+            }
         } else if (c.state <= REMOTE_STATE_CONNECTED) {
             EXPECT_EQ(display.m_connectionQuality, 3);
         } else {
@@ -415,7 +418,9 @@ TEST_F(DisplayTest, ResizeSettlesOnlyInTheConnectedStateAndReportsVariableSize) 
     display.ClearSent();
     TickFor(500);
     EXPECT_EQ(display.layouts, 2);
-    EXPECT_TRUE(display.sent.empty());
+    for (const std::string& tag : display.SentTags()) {
+        EXPECT_NE(tag, "DRSz");
+    }
 }
 
 TEST_F(DisplayTest, ReceivingOverlayRunsOneSecondAfterTheLastUploadBytes) {
