@@ -115,8 +115,8 @@ protected:
     // Non-blocking: the count read, 0 when the desk closed the stream, below 0 on error (would block included).
     virtual int ReceiveFromLink(void* buffer, int length) = 0;
     // The 100 ms display tick: its timer id (0 when it could not be made).
-    virtual UINT StartTickTimer() = 0;
-    virtual void StopTickTimer(UINT id) = 0;
+    virtual UINT_PTR StartTickTimer() = 0;
+    virtual void StopTickTimer(UINT_PTR id) = 0;
 
     // Window side of a state change.
     virtual BOOL HasDisplaySurface() const;
@@ -182,7 +182,7 @@ public:
     CRemoteNetworkPacket m_packetView;
     CRemoteBuffer m_sendQueue;
     int m_connectionQuality = REMOTE_QUALITY_BAD;
-    UINT m_tickTimer = 0; // 0: no tick
+    UINT_PTR m_tickTimer = 0; // 0: no tick
     CLog* m_log = nullptr;
     DWORD m_requestedWidth = 0;
     DWORD m_requestedHeight = 0;

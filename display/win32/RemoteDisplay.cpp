@@ -1,6 +1,6 @@
 #include "display/win32/RemoteDisplay.h"
 
-#include "foundation/win32/CallbackTimer.h"
+#include "foundation/CallbackTimer.h"
 
 namespace {
 const char kDisplayWindowClass[] = "RemoteDisplayWnd";
@@ -139,9 +139,9 @@ int CRemoteDisplay::ReceiveFromLink(void* buffer, int length) {
     return m_socket ? m_socket->Receive(buffer, length, 0) : SOCKET_ERROR;
 }
 
-UINT CRemoteDisplay::StartTickTimer() { return SetCallbackTimer(TimerProc, REMOTE_TICK_PERIOD, this, 0); }
+UINT_PTR CRemoteDisplay::StartTickTimer() { return SetCallbackTimer(TimerProc, REMOTE_TICK_PERIOD, this, 0); }
 
-void CRemoteDisplay::StopTickTimer(UINT id) { KillCallbackTimer(id); }
+void CRemoteDisplay::StopTickTimer(UINT_PTR id) { KillCallbackTimer(id); }
 
 BOOL CRemoteDisplay::HasDisplaySurface() const { return m_surface != nullptr; }
 

@@ -84,8 +84,8 @@ protected:
     BOOL HasLinkSocket() const override;
     int SendToLink(const void* data, int length) override;
     int ReceiveFromLink(void* buffer, int length) override;
-    UINT StartTickTimer() override;
-    void StopTickTimer(UINT id) override;
+    UINT_PTR StartTickTimer() override;
+    void StopTickTimer(UINT_PTR id) override;
     BOOL HasDisplaySurface() const override;
     void InvalidateDisplay() override;
     void DrawStateText(const char* text) override;

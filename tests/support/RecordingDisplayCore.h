@@ -125,7 +125,7 @@ public:
     int sendCalls = 0;
 
     // ---- Timer and window ----
-    UINT tickTimer = 0;
+    UINT_PTR tickTimer = 0;
     int timersStarted = 0, timersStopped = 0;
     bool surface = false;
     int invalidations = 0, copies = 0, captureReleases = 0;
@@ -199,12 +199,12 @@ protected:
         incoming.erase(incoming.begin(), incoming.begin() + (long)n);
         return (int)n;
     }
-    UINT StartTickTimer() override {
+    UINT_PTR StartTickTimer() override {
         ++timersStarted;
-        tickTimer = 100 + (UINT)timersStarted;
+        tickTimer = 100 + (UINT_PTR)timersStarted;
         return tickTimer;
     }
-    void StopTickTimer(UINT id) override {
+    void StopTickTimer(UINT_PTR id) override {
         ++timersStopped;
         if (id == tickTimer) {
             tickTimer = 0;
