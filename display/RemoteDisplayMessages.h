@@ -2,6 +2,7 @@
 // 16-byte header; payload fields follow from offset 16, little-endian and unaligned.
 #pragma once
 
+#include "display/ImagePixels.h"
 #include "framework/WinTypes.h"
 #include "protocol/RemotePacketHeader.h"
 
@@ -83,8 +84,10 @@ constexpr DWORD REMOTE_SEND_CHUNK = 4096;
 // notifies again while more are waiting.
 constexpr DWORD REMOTE_RECEIVE_BUDGET = 4u * 1024 * 1024;
 // A header announcing more than this is taken for a false magic, so one bad header cannot make the display
-// buffer without end. Far above the largest upload (1024 x 768 pixels with alpha is about 3 MB).
-constexpr DWORD REMOTE_MAX_PACKET_LENGTH = 64u * 1024 * 1024;
+// buffer without end. It holds the largest upload the display takes: an image of the largest side with alpha,
+// with its fixed fields (or a 32-bit BMP of that size with its headers).
+constexpr DWORD REMOTE_MAX_PACKET_LENGTH = REMOTE_IMAGE_MAX_SIDE * REMOTE_IMAGE_MAX_SIDE * 4 + 4096;
+static_assert(REMOTE_IMAGE_MAX_SIDE <= 16384, "the largest packet must fit 32 bits");
 
 // Socket events of the link: FD_READ, FD_WRITE, FD_OOB, FD_ACCEPT, FD_CONNECT, FD_CLOSE.
 constexpr long REMOTE_SOCKET_EVENTS = 63;

@@ -89,6 +89,30 @@ TEST_F(StreamTest, ResynchronisesOnTheMagic) {
     }
 }
 
+TEST_F(StreamTest, PacketUpToTheCapIsAwaited) {
+    ClearLog();
+    display.Feed(Join({DeskPacket("BmpU", Bytes(), 1, REMOTE_MAX_PACKET_LENGTH), Ping(1)}));
+    EXPECT_TRUE(PingsSeen().empty()); // the ping is taken for the upload's first bytes
+    EXPECT_EQ(display.m_receiveBuffer.GetSize(), 40u);
+    EXPECT_EQ(display.overlays, std::vector<BOOL>{TRUE});
+}
+
+TEST_F(StreamTest, OneNotificationReadsABoundedAmountAndLeavesTheRestForTheNext) {
+    display.m_log = nullptr;
+    const Bytes block(64 * 1024 - 25 - 16, 0x00);
+    Bytes stream;
+    for (int i = 0; i < 80; ++i) {
+        const Bytes packet = Gfx(0, block);
+        stream.insert(stream.end(), packet.begin(), packet.end());
+    }
+    display.Feed(stream);
+    EXPECT_EQ(display.gfxBlocks.size(), (size_t)(REMOTE_RECEIVE_BUDGET / (64 * 1024)));
+    EXPECT_FALSE(display.incoming.empty());
+    display.OnReceive(0);
+    EXPECT_EQ(display.gfxBlocks.size(), 80u);
+    EXPECT_TRUE(display.incoming.empty());
+}
+
 TEST_F(StreamTest, ShortTailIsKeptForTheNextRead) {
     const Bytes ping = Ping(7);
     for (size_t tail = 1; tail <= 3; ++tail) {
