@@ -1,6 +1,7 @@
 // testdesk: a desk that speaks the desk side of the protocol on 127.0.0.1 only, for the tests and `make demo`.
 // See DeskUsage() in DeskOptions.cpp for the command line.
 #include "DeskAnnouncer.h"
+#include "DeskDisplay.h"
 #include "DeskOptions.h"
 #include "TestDesk.h"
 
@@ -19,6 +20,12 @@ int main(int argc, char** argv) {
         return 0;
     }
     CTestDesk desk(options);
-    desk.AddActor(std::make_unique<CDeskAnnouncer>());
+    // The display side first: it binds the port that the announcements carry.
+    if (options.display) {
+        desk.AddActor(std::make_unique<CDeskDisplay>());
+    }
+    if (options.announce) {
+        desk.AddActor(std::make_unique<CDeskAnnouncer>());
+    }
     return desk.Run();
 }

@@ -1,5 +1,7 @@
 #include "DeskOptions.h"
 
+#include "DeskDisplay.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -81,6 +83,22 @@ const OptionRow kOptions[] = {
      }},
     {"--duration", true, false, [](DeskOptions& o, const char* v) { return ParseDuration(v, o.durationMs); }},
     {"--record", true, false, [](DeskOptions& o, const char* v) { return (o.recordPath = v), true; }},
+    {"--no-announce", false, false, [](DeskOptions& o, const char*) { return (o.announce = false), true; }},
+    {"--display", false, false, [](DeskOptions& o, const char*) { return (o.display = true), true; }},
+    {"--password", true, false,
+     [](DeskOptions& o, const char* v) { return (o.checkPassword = true), (o.password = v), true; }},
+    {"--refuse", false, false, [](DeskOptions& o, const char*) { return (o.refuse = true), true; }},
+    {"--no-info", false, false, [](DeskOptions& o, const char*) { return (o.noInfo = true), true; }},
+    {"--variable-size", false, false, [](DeskOptions& o, const char*) { return (o.variableSize = true), true; }},
+    {"--desk-word", true, false,
+     [](DeskOptions& o, const char* v) {
+         uint64_t n;
+         return ParseNumber(v, 0, 65535, n) && ((o.deskWord = (uint16_t)n), true);
+     }},
+    {"--no-pings", false, false, [](DeskOptions& o, const char*) { return (o.pings = false), true; }},
+    {"--silence-after", true, false,
+     [](DeskOptions& o, const char* v) { return ParseNumber(v, 1, kMaxDurationMs, o.silenceAfterMs); }},
+    {"--play", true, false, [](DeskOptions& o, const char* v) { return IsPlayList(v) && ((o.play = v), true); }},
     {"--help", false, false, [](DeskOptions& o, const char*) { return (o.help = true), true; }},
 };
 } // namespace
@@ -151,5 +169,17 @@ const char* DeskUsage() {
            "  --period MS         time between announcements (1000)\n"
            "  --count N           announcements to send, 0 = until the duration ends (0)\n"
            "  --duration S|Nms    run time; the desk stops by itself after it (60)\n"
-           "  --record FILE       write what the desk does and receives to FILE, one line per event\n";
+           "  --record FILE       write what the desk does and receives to FILE, one line per event\n"
+           "  --no-announce       send no announcements\n"
+           "  --display           take one display connection on 127.0.0.1 at the TCP port (0: any; the record\n"
+           "                      names it) and answer it\n"
+           "  --password TEXT     the password the connection request must carry (default: any)\n"
+           "  --refuse            refuse the connection request (code 2)\n"
+           "  --no-info           leave the information request unanswered\n"
+           "  --variable-size     offer a variable-size display\n"
+           "  --desk-word N       the desk word of the answers (258)\n"
+           "  --no-pings          send no pings once connected\n"
+           "  --silence-after MS  send nothing from MS after connecting\n"
+           "  --play LIST         scripted streams once connected, comma-separated: frames, garbage, split,\n"
+           "                      hostile\n";
 }

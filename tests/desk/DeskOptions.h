@@ -15,6 +15,18 @@ struct DeskOptions {
     uint32_t count = 0;             // --count N: announcements to send, 0 = until the duration ends
     uint64_t durationMs = 60000;    // --duration S (or Nms): the desk stops by itself after this
     std::string recordPath;         // --record FILE: what the desk did and received, one line per event
+    bool announce = true;           // --no-announce: no "Loct" datagrams
+    // The display side (TCP, on 127.0.0.1 at tcpPort; 0 lets the system pick and the record names the port).
+    bool display = false;           // --display: take one display connection and answer it
+    bool checkPassword = false;     // --password TEXT: the password Conn must carry (else any is taken)
+    std::string password;
+    bool refuse = false;            // --refuse: answer Conn with code 2
+    bool noInfo = false;            // --no-info: leave DIRq unanswered
+    bool variableSize = false;      // --variable-size: DIRs offers a variable-size display
+    uint16_t deskWord = 0x0102;     // --desk-word N: the word of DIRs and CRsp
+    bool pings = true;              // --no-pings: send no DPng once connected
+    uint64_t silenceAfterMs = 0;    // --silence-after MS: send nothing from MS after connecting (0: never)
+    std::string play;               // --play LIST: scripted streams once connected (see DeskDisplay.h)
     bool help = false;              // --help
 };
 

@@ -1,4 +1,4 @@
-// The test desk: a set of actors (the announcer; the display side joins it) driven by one loop that ends when
+// The test desk: a set of actors (the announcer and the display side) driven by one loop that ends when
 // every actor is finished or the duration is over, whichever comes first.
 #pragma once
 
@@ -32,6 +32,8 @@ public:
     explicit CTestDesk(const DeskOptions& options) : m_options(options) {}
 
     const DeskOptions& Options() const { return m_options; }
+    // The display port once the display side has bound it (the system picks it for --tcp-port 0).
+    void SetTcpPort(uint16_t port) { m_options.tcpPort = port; }
     CDeskRecorder& Recorder() { return m_recorder; }
     void AddActor(std::unique_ptr<CDeskActor> actor) { m_actors.push_back(std::move(actor)); }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <time.h>
@@ -83,4 +84,51 @@ void DeskWait(const std::vector<DeskSocket>& sockets, uint32_t timeoutMs, std::v
             readable.push_back(fd.fd);
         }
     }
+}
+
+DeskSocket DeskTcpListen(uint32_t address, uint16_t& port, std::string& error) {
+    int s = socket(AF_INET, SOCK_STREAM, 0);
+    if (s < 0) {
+        error = SystemError("socket");
+        return kNoDeskSocket;
+    }
+    int one = 1;
+    setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in sa = MakeAddress(address, port);
+    socklen_t length = sizeof sa;
+    if (bind(s, (const sockaddr*)&sa, sizeof sa) != 0 || listen(s, 4) != 0 ||
+        getsockname(s, (sockaddr*)&sa, &length) != 0 || fcntl(s, F_SETFL, O_NONBLOCK) != 0) {
+        error = SystemError("listen");
+        close(s);
+        return kNoDeskSocket;
+    }
+    port = ntohs(sa.sin_port);
+    return s;
+}
+
+DeskSocket DeskTcpAccept(DeskSocket listener) {
+    int s = accept((int)listener, nullptr, nullptr);
+    if (s < 0) {
+        return kNoDeskSocket;
+    }
+    int one = 1;
+    setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    fcntl(s, F_SETFL, O_NONBLOCK);
+    return s;
+}
+
+long DeskTcpSend(DeskSocket socket, const void* data, size_t size) {
+    ssize_t n = send((int)socket, data, size, MSG_NOSIGNAL);
+    if (n >= 0) {
+        return (long)n;
+    }
+    return errno == EAGAIN || errno == EWOULDBLOCK ? 0 : -1;
+}
+
+long DeskTcpReceive(DeskSocket socket, void* buffer, size_t size) {
+    ssize_t n = recv((int)socket, buffer, size, 0);
+    if (n >= 0) {
+        return (long)n;
+    }
+    return errno == EAGAIN || errno == EWOULDBLOCK ? DESK_WOULD_BLOCK : -1;
 }

@@ -96,3 +96,50 @@ void DeskWait(const std::vector<DeskSocket>& sockets, uint32_t timeoutMs, std::v
         }
     }
 }
+
+DeskSocket DeskTcpListen(uint32_t address, uint16_t& port, std::string& error) {
+    SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    if (s == INVALID_SOCKET) {
+        error = SocketError("socket");
+        return kNoDeskSocket;
+    }
+    sockaddr_in sa = MakeAddress(address, port);
+    int length = sizeof sa;
+    u_long nonBlocking = 1;
+    if (bind(s, (const sockaddr*)&sa, sizeof sa) == SOCKET_ERROR || listen(s, 4) == SOCKET_ERROR ||
+        getsockname(s, (sockaddr*)&sa, &length) == SOCKET_ERROR || ioctlsocket(s, FIONBIO, &nonBlocking) != 0) {
+        error = SocketError("listen");
+        closesocket(s);
+        return kNoDeskSocket;
+    }
+    port = ntohs(sa.sin_port);
+    return (DeskSocket)s;
+}
+
+DeskSocket DeskTcpAccept(DeskSocket listener) {
+    SOCKET s = accept((SOCKET)listener, nullptr, nullptr);
+    if (s == INVALID_SOCKET) {
+        return kNoDeskSocket;
+    }
+    BOOL one = TRUE;
+    setsockopt(s, IPPROTO_TCP, TCP_NODELAY, (const char*)&one, sizeof one);
+    u_long nonBlocking = 1;
+    ioctlsocket(s, FIONBIO, &nonBlocking);
+    return (DeskSocket)s;
+}
+
+long DeskTcpSend(DeskSocket socket, const void* data, size_t size) {
+    const int n = send((SOCKET)socket, (const char*)data, size > 0x7FFFFFFF ? 0x7FFFFFFF : (int)size, 0);
+    if (n != SOCKET_ERROR) {
+        return n;
+    }
+    return WSAGetLastError() == WSAEWOULDBLOCK ? 0 : -1;
+}
+
+long DeskTcpReceive(DeskSocket socket, void* buffer, size_t size) {
+    const int n = recv((SOCKET)socket, (char*)buffer, size > 0x7FFFFFFF ? 0x7FFFFFFF : (int)size, 0);
+    if (n != SOCKET_ERROR) {
+        return n;
+    }
+    return WSAGetLastError() == WSAEWOULDBLOCK ? DESK_WOULD_BLOCK : -1;
+}

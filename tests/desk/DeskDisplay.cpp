@@ -1,0 +1,351 @@
+#include "DeskDisplay.h"
+
+#include <algorithm>
+#include <cstring>
+#include <sstream>
+
+namespace {
+const uint32_t kLoopback = 0x7F000001;
+// The display sends small packets; more than this unparsed means it is not speaking the protocol.
+const size_t kMaxInbound = 1 << 20;
+
+DeskBytes& U8(DeskBytes& b, uint8_t v) {
+    b.push_back(v);
+    return b;
+}
+DeskBytes& U16(DeskBytes& b, uint16_t v) { return U8(U8(b, (uint8_t)v), (uint8_t)(v >> 8)); }
+DeskBytes& U32(DeskBytes& b, uint32_t v) { return U16(U16(b, (uint16_t)v), (uint16_t)(v >> 16)); }
+DeskBytes& Raw(DeskBytes& b, const DeskBytes& more) {
+    b.insert(b.end(), more.begin(), more.end());
+    return b;
+}
+DeskBytes& Text(DeskBytes& b, const std::string& text) {
+    b.insert(b.end(), text.begin(), text.end());
+    return U8(b, 0);
+}
+
+// A packet with the true total length, or the given one.
+DeskBytes Packet(const char* tag, const DeskBytes& payload, uint32_t version = 1, uint32_t length = 0) {
+    DeskBytes b{'K', 'V', '7', 'R'};
+    U32(b, version);
+    U32(b, length ? length : (uint32_t)(16 + payload.size()));
+    b.insert(b.end(), tag, tag + 4);
+    return Raw(b, payload);
+}
+
+uint32_t LoadU32(const unsigned char* p) {
+    return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
+}
+
+// A frame: red palette entry 1, a filled square, shown. The block ends with END so that every record runs.
+DeskBytes Frame(uint8_t token, uint32_t displayId = 0) {
+    const DeskBytes commands{1, 4, 1, 255, 0, 0,                            // SETPALETTE 1 = red
+                             2, 0,                                          // BEGINFRAME
+                             18, 9, 10, 0, 10, 0, 49, 0, 49, 0, 1,          // FILLRECT (10, 10)-(49, 49)
+                             3, 0,                                          // ENDFRAME
+                             255};                                          // END
+    DeskBytes payload;
+    U32(payload, displayId);
+    U8(payload, token);
+    U32(payload, (uint32_t)commands.size());
+    return Packet("DGfx", Raw(payload, commands));
+}
+
+std::vector<std::string> SplitList(const std::string& list) {
+    std::vector<std::string> names;
+    std::stringstream in(list);
+    std::string name;
+    while (std::getline(in, name, ',')) {
+        names.push_back(name);
+    }
+    return names;
+}
+
+const char* const kStreams[] = {"frames", "garbage", "split", "hostile"};
+} // namespace
+
+bool IsPlayList(const std::string& list) {
+    const std::vector<std::string> names = SplitList(list);
+    if (names.empty()) {
+        return false;
+    }
+    for (const std::string& name : names) {
+        if (std::find(std::begin(kStreams), std::end(kStreams), name) == std::end(kStreams)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+CDeskDisplay::~CDeskDisplay() {
+    DeskClose(m_peer);
+    DeskClose(m_listener);
+}
+
+bool CDeskDisplay::Start(CTestDesk& desk, std::string& error) {
+    m_desk = &desk;
+    uint16_t port = desk.Options().tcpPort;
+    m_listener = DeskTcpListen(kLoopback, port, error);
+    if (m_listener == kNoDeskSocket) {
+        return false;
+    }
+    desk.SetTcpPort(port); // announced when the system picked it
+    desk.Recorder().Line("listening %u", (unsigned)port);
+    return true;
+}
+
+void CDeskDisplay::AddWaitSockets(std::vector<DeskSocket>& sockets) const {
+    if (m_peer != kNoDeskSocket) {
+        sockets.push_back(m_peer);
+    } else if (m_listener != kNoDeskSocket && !m_closed) {
+        sockets.push_back(m_listener);
+    }
+}
+
+uint64_t CDeskDisplay::NextDueMs() const {
+    uint64_t next = UINT64_MAX;
+    if (m_peer == kNoDeskSocket) {
+        return next;
+    }
+    if (!m_out.empty()) {
+        next = std::max(m_out.front().dueMs, m_retryMs);
+    }
+    if (m_connected && !m_silent && m_desk->Options().pings) {
+        next = std::min(next, m_nextPingMs);
+    }
+    if (m_connected && !m_silent && m_desk->Options().silenceAfterMs) {
+        next = std::min(next, m_connectedMs + m_desk->Options().silenceAfterMs);
+    }
+    return next;
+}
+
+void CDeskDisplay::Step(uint64_t nowMs) {
+    if (m_closed) {
+        return;
+    }
+    if (m_peer == kNoDeskSocket) {
+        m_peer = DeskTcpAccept(m_listener);
+        if (m_peer == kNoDeskSocket) {
+            return;
+        }
+        m_acceptedMs = nowMs;
+        DeskClose(m_listener); // one display connection per run
+        m_listener = kNoDeskSocket;
+        m_desk->Recorder().Line("accepted");
+    }
+    Receive(nowMs);
+    if (m_closed) {
+        return;
+    }
+    const DeskOptions& o = m_desk->Options();
+    if (m_connected && !m_silent && o.silenceAfterMs && nowMs >= m_connectedMs + o.silenceAfterMs) {
+        m_silent = true;
+        // What has started going out finishes; nothing else is sent.
+        while (m_out.size() > (m_frontSent ? 1u : 0u)) {
+            m_out.pop_back();
+        }
+        m_desk->Recorder().Line("silent");
+    }
+    if (m_connected && !m_silent && o.pings && nowMs >= m_nextPingMs) {
+        DeskBytes payload;
+        U32(U32(payload, 0), m_pingSequence++);
+        Queue(Packet("DPng", payload), nowMs);
+        m_nextPingMs = nowMs + 1000;
+    }
+    Flush(nowMs);
+}
+
+void CDeskDisplay::Receive(uint64_t nowMs) {
+    unsigned char buffer[8192];
+    const char* ended = nullptr; // what arrived before the end is recorded first
+    for (int reads = 0; reads < 64; ++reads) {
+        const long n = DeskTcpReceive(m_peer, buffer, sizeof buffer);
+        if (n == DESK_WOULD_BLOCK) {
+            break;
+        }
+        if (n <= 0) {
+            ended = n == 0 ? "closed" : "closed with an error";
+            break;
+        }
+        m_in.insert(m_in.end(), buffer, buffer + n);
+    }
+    size_t at = 0;
+    while (m_in.size() - at >= 16) {
+        const unsigned char* p = m_in.data() + at;
+        const uint32_t length = LoadU32(p + 8);
+        if (memcmp(p, "KV7R", 4) != 0 || length < 16) {
+            m_desk->Recorder().Line("received garbage");
+            ++at;
+            continue;
+        }
+        if (length > m_in.size() - at) {
+            break;
+        }
+        Handle(p, length, nowMs);
+        at += length;
+    }
+    m_in.erase(m_in.begin(), m_in.begin() + (long)at);
+    if (ended) {
+        Close(ended);
+    } else if (m_in.size() > kMaxInbound) {
+        Close("closed: the display sent too much unparsed data");
+    }
+}
+
+void CDeskDisplay::Handle(const unsigned char* packet, uint32_t length, uint64_t nowMs) {
+    const std::string tag((const char*)packet + 12, 4);
+    const unsigned char* payload = packet + 16;
+    const uint32_t size = length - 16;
+    auto field = [&](uint32_t at) { return at + 4 <= size ? LoadU32(payload + at) : 0xFFFFFFFFu; };
+    CDeskRecorder& record = m_desk->Recorder();
+    const DeskOptions& o = m_desk->Options();
+
+    if (tag == "DIRq") {
+        record.Line("received DIRq");
+        if (!o.noInfo && !m_silent) {
+            DeskBytes answer;
+            U16(answer, o.deskWord);
+            U32(answer, o.variableSize ? 1u : 0u);
+            Text(answer, o.name);
+            Queue(Packet("DIRs", answer), nowMs);
+        }
+    } else if (tag == "Conn") {
+        std::string password;
+        if (size > 16) {
+            const char* text = (const char*)payload + 16;
+            password.assign(text, strnlen(text, size - 16));
+        }
+        record.Line("received Conn id=%u width=%u height=%u mode=%u password=%s", field(0), field(4), field(8),
+                    field(12), password.c_str());
+        const uint32_t code = o.refuse ? 2 : o.checkPassword && password != o.password ? 3 : 1;
+        DeskBytes answer;
+        U32(U32(answer, 0), code);
+        U16(answer, o.deskWord);
+        Queue(Packet("CRsp", answer), nowMs);
+        record.Line("answered Conn code=%u", code);
+        if (code == 1) {
+            m_connected = true;
+            m_connectedMs = nowMs;
+            m_nextPingMs = nowMs + 1000;
+            uint64_t start = nowMs + 100;
+            for (const std::string& name : SplitList(o.play)) {
+                Play(name, start);
+                start += 300;
+            }
+        }
+    } else if (tag == "DPng") {
+        record.Line("received DPng id=%u seq=%u", field(0), field(4));
+    } else if (tag == "DGCp") {
+        record.Line("received DGCp id=%u token=%u", field(0), size >= 5 ? (unsigned)payload[4] : 0u);
+    } else if (tag == "DRSz") {
+        record.Line("received DRSz id=%u width=%u height=%u", field(0), field(4), field(8));
+    } else if (tag == "ImgM" || tag == "FntM") {
+        record.Line("received %s id=%u %s=%u", tag.c_str(), field(0), tag == "ImgM" ? "image" : "font", field(4));
+    } else if (tag == "DKey" || tag == "DTch") {
+        record.Line("received %s id=%u event=%u a=%u b=%u", tag.c_str(), field(0), size >= 5 ? payload[4] : 0u,
+                    size >= 9 ? LoadU32(payload + 5) : 0u, size >= 13 ? LoadU32(payload + 9) : 0u);
+    } else if (tag == "WSAC") {
+        record.Line("received WSAC");
+    } else if (tag == "DCon" || tag == "DDrw") {
+        record.Line("received %s id=%u", tag.c_str(), field(0));
+    } else {
+        std::string printable;
+        for (char c : tag) {
+            printable += (c >= 32 && c < 127) ? c : '?';
+        }
+        record.Line("received %s length=%u", printable.c_str(), length);
+    }
+}
+
+void CDeskDisplay::Play(const std::string& name, uint64_t startMs) {
+    if (name == "frames") {
+        const uint8_t tokens[] = {1, 2, 0, 3, 4};
+        for (size_t i = 0; i < sizeof tokens; ++i) {
+            Queue(Frame(tokens[i]), startMs + 40 * i);
+        }
+    } else if (name == "garbage") {
+        DeskBytes all{0x00, 0x4B, 0x56, 0x37, 0x01, 0xFF}; // "KV7" without its R
+        Raw(all, Frame(11));
+        Raw(all, DeskBytes{'K', 'V', '7', 'R', 'K', 'K', 0x00, 0x10});
+        Raw(all, Frame(12));
+        Raw(all, DeskBytes(300, 0x4B));
+        Raw(all, Frame(13));
+        Queue(all, startMs);
+    } else if (name == "split") {
+        const DeskBytes frame = Frame(21);
+        for (size_t i = 0; i < frame.size(); ++i) {
+            Queue(DeskBytes(1, frame[i]), startMs + 2 * i);
+        }
+    } else if (name == "hostile") {
+        DeskBytes all;
+        DeskBytes falseMagic{'K', 'V', '7', 'R'};
+        U32(U32(falseMagic, 1), 15); // a length below the header
+        Raw(all, falseMagic);
+        DeskBytes wrongVersion = Frame(40);
+        wrongVersion[4] = 2;
+        Raw(all, wrongVersion);
+        Raw(all, Packet("DGfx", DeskBytes(8, 0), 1, 0xF0000000u)); // a length no display awaits
+        Raw(all, Packet("Zzzz", DeskBytes(4, 0x4B)));
+        DeskBytes tooLong;
+        U32(U8(U32(tooLong, 0), 41), 1000); // 1000 command bytes announced, 1 there
+        Raw(all, Packet("DGfx", U8(tooLong, 255)));
+        Raw(all, Frame(42, 5)); // another display's frame
+        DeskBytes refusal;
+        Raw(all, Packet("CRsp", U32(U32(refusal, 0), 3)));
+        Raw(all, Packet("DIRs", DeskBytes{1, 0}));
+        DeskBytes upload;
+        U32(U32(U32(U32(U32(U32(upload, 0), 9), 1000000), 10), 10), 0); // pixels announced, none there
+        Raw(all, Packet("ImgU", upload));
+        Raw(all, Packet("DPng", DeskBytes{0, 0})); // cut short
+        Raw(all, Frame(43));
+        Queue(all, startMs);
+    }
+    m_desk->Recorder().Line("playing %s", name.c_str());
+}
+
+void CDeskDisplay::Queue(DeskBytes bytes, uint64_t dueMs) {
+    if (m_silent) {
+        return;
+    }
+    // After every chunk due no later, and never in front of one that has started going out.
+    auto at = m_out.begin() + (m_frontSent && !m_out.empty() ? 1 : 0);
+    while (at != m_out.end() && at->dueMs <= dueMs) {
+        ++at;
+    }
+    m_out.insert(at, Chunk{std::move(bytes), dueMs});
+}
+
+void CDeskDisplay::Flush(uint64_t nowMs) {
+    if (nowMs < m_retryMs) {
+        return;
+    }
+    while (!m_out.empty() && m_out.front().dueMs <= nowMs) {
+        Chunk& front = m_out.front();
+        const long n = DeskTcpSend(m_peer, front.bytes.data() + m_frontSent, front.bytes.size() - m_frontSent);
+        if (n < 0) {
+            Close("closed with an error");
+            return;
+        }
+        if (n == 0) {
+            m_retryMs = nowMs + 5;
+            return;
+        }
+        m_frontSent += (size_t)n;
+        if (m_frontSent == front.bytes.size()) {
+            m_out.pop_front();
+            m_frontSent = 0;
+        }
+    }
+}
+
+void CDeskDisplay::Close(const char* why) {
+    if (m_closed) {
+        return;
+    }
+    m_closed = true;
+    m_connected = false;
+    DeskClose(m_peer);
+    m_peer = kNoDeskSocket;
+    m_out.clear();
+    m_desk->Recorder().Line("%s", why);
+}

@@ -1,0 +1,62 @@
+// The display side of the test desk: takes one TCP connection from a display on 127.0.0.1, answers its
+// information and connection requests as the options say, pings it every second once connected, plays scripted
+// streams and records every packet it receives. It is finished once its connection has closed.
+//
+// Scripted streams (--play, comma-separated), one after the other from 100 ms after the connection request was
+// accepted:
+//   frames   five frames with the acknowledgement tokens 1, 2, 0, 3, 4
+//   garbage  frames with tokens 11, 12, 13 with garbage and broken magics between them
+//   split    a frame with token 21 sent one byte at a time
+//   hostile  false magics, a wrong version, a huge length, an unknown tag, a graphics length past its packet, a
+//            foreign display id (tokens 40, 41, 42, never acknowledged), messages of other states, then a frame
+//            with token 43
+#pragma once
+
+#include "TestDesk.h"
+
+#include <deque>
+#include <string>
+#include <vector>
+
+typedef std::vector<unsigned char> DeskBytes;
+
+// Whether every name of a --play list is a known stream.
+bool IsPlayList(const std::string& list);
+
+class CDeskDisplay : public CDeskActor {
+public:
+    ~CDeskDisplay() override;
+    bool Start(CTestDesk& desk, std::string& error) override;
+    void Step(uint64_t nowMs) override;
+    uint64_t NextDueMs() const override;
+    void AddWaitSockets(std::vector<DeskSocket>& sockets) const override;
+    bool IsFinished() const override { return m_closed; }
+
+private:
+    struct Chunk {
+        DeskBytes bytes;
+        uint64_t dueMs;
+    };
+
+    void Receive(uint64_t nowMs);
+    void Handle(const unsigned char* packet, uint32_t length, uint64_t nowMs);
+    void Queue(DeskBytes bytes, uint64_t dueMs);
+    void Flush(uint64_t nowMs);
+    void Close(const char* why);
+    void Play(const std::string& name, uint64_t startMs);
+
+    CTestDesk* m_desk = nullptr;
+    DeskSocket m_listener = kNoDeskSocket;
+    DeskSocket m_peer = kNoDeskSocket;
+    DeskBytes m_in;
+    std::deque<Chunk> m_out; // by due time; the front may be partly sent
+    size_t m_frontSent = 0;
+    uint64_t m_retryMs = 0; // the socket would not take more before this
+    bool m_closed = false;
+    bool m_connected = false;
+    bool m_silent = false;
+    uint64_t m_acceptedMs = 0;
+    uint64_t m_connectedMs = 0;
+    uint64_t m_nextPingMs = 0;
+    uint32_t m_pingSequence = 0;
+};

@@ -1,0 +1,203 @@
+// A real CRemoteDisplay against the test desk process (testdesk.exe) on 127.0.0.1: the handshake bytes, scripted
+// streams, acknowledgements, pings and the disconnect notice, as the desk records them.
+#include "display/win32/RemoteDisplay.h"
+#include "foundation/Log.h"
+#include "protocol/RemoteListenerDesk.h"
+#include "support/win32/MessagePump.h"
+#include "support/win32/TestDesk.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+typedef std::vector<std::string> Lines;
+
+HWND MakeHost() {
+    static bool registered = false;
+    if (!registered) {
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = ::DefWindowProcA;
+        wc.hInstance = ::GetModuleHandleA(nullptr);
+        wc.lpszClassName = "DeskLinkTestHost";
+        ::RegisterClassA(&wc);
+        registered = true;
+    }
+    return ::CreateWindowExA(0, "DeskLinkTestHost", "host", WS_POPUP, 0, 0, 1100, 800, nullptr, nullptr,
+                             ::GetModuleHandleA(nullptr), nullptr);
+}
+
+// Switches to a variable-size display when the desk offers one, as the connected page does.
+class CTestDisplay : public CRemoteDisplay {
+public:
+    int variableSizeCalls = 0;
+
+protected:
+    void OnVariableSizeDisplay() override {
+        ++variableSizeCalls;
+        SetDisplaySize(1024, 700, TRUE);
+    }
+};
+
+class DeskLinkTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(AfxSocketInit());
+        host = MakeHost();
+        ASSERT_NE(host, nullptr);
+        ASSERT_TRUE(display.Create(CWnd::FromHandle(host), 0, 0, 1025, 769)); // a client area of 1024 by 768
+        display.m_log = &log;
+        display.SetDisplaySize(1024, 768, FALSE);
+        record.m_address = "127.0.0.1";
+    }
+    void TearDown() override {
+        display.DestroyWindow();
+        ::DestroyWindow(host);
+    }
+
+    // Starts a new desk on a port the system picks and reads the port from its record.
+    void StartDesk(const std::string& options) {
+        desk.reset(); // ends a desk of an earlier case
+        file = std::make_unique<CTempFile>("dsk");
+        desk = std::make_unique<CTestDeskProcess>();
+        ASSERT_FALSE(file->Path().empty());
+        ASSERT_TRUE(desk->Start("--display --tcp-port 0 --no-announce --duration 60 " + options + " --record \"" +
+                                file->Path() + "\""));
+        std::string port;
+        ASSERT_TRUE(PumpMessagesUntil([&] { return (port = Field("listening ")) != ""; }, 20000));
+        record.m_port = (WORD)std::stoul(port);
+    }
+    Lines Record() const {
+        Lines lines;
+        std::istringstream in(file ? file->Read() : std::string());
+        std::string line;
+        while (std::getline(in, line)) {
+            lines.push_back(line);
+        }
+        return lines;
+    }
+    // The rest of the first record line that starts with prefix, or "".
+    std::string Field(const std::string& prefix) const {
+        for (const std::string& line : Record()) {
+            if (line.compare(0, prefix.size(), prefix) == 0) {
+                return line.substr(prefix.size());
+            }
+        }
+        return "";
+    }
+    bool Recorded(const std::string& line) const {
+        for (const std::string& l : Record()) {
+            if (l == line) {
+                return true;
+            }
+        }
+        return false;
+    }
+    Lines Acknowledged() const {
+        Lines tokens;
+        for (const std::string& line : Record()) {
+            if (line.compare(0, 22, "received DGCp id=0 tok") == 0) {
+                tokens.push_back(line.substr(line.find("token=") + 6));
+            }
+        }
+        return tokens;
+    }
+    bool WaitFor(const std::string& line, DWORD timeoutMs = 10000) {
+        return PumpMessagesUntil([&] { return Recorded(line); }, timeoutMs);
+    }
+
+    std::unique_ptr<CTempFile> file;
+    std::unique_ptr<CTestDeskProcess> desk; // declared after the record file: the desk ends before its file goes
+    HWND host = nullptr;
+    CLog log;
+    CRemoteListenerDesk record;
+    CTestDisplay display;
+};
+
+TEST_F(DeskLinkTest, HandshakeScriptedStreamsPingsAndDisconnect) {
+    StartDesk("--password secret --play frames,garbage,split,hostile");
+    display.Connect(&record, "secret", FALSE);
+    ASSERT_TRUE(WaitFor("answered Conn code=1"));
+    EXPECT_TRUE(Recorded("received DIRq"));
+    EXPECT_TRUE(Recorded("received Conn id=0 width=1024 height=768 mode=23 password=secret"));
+    ASSERT_TRUE(PumpMessagesUntil([&] { return display.m_state == REMOTE_STATE_CONNECTED; }, 10000));
+    EXPECT_EQ(display.m_deskWord, 0x0102);
+
+    // Every frame with a non-zero token is acknowledged once, in order; the hostile stream's bad packets are not.
+    const Lines expected{"1", "2", "3", "4", "11", "12", "13", "21", "43"};
+    ASSERT_TRUE(PumpMessagesUntil([&] { return Acknowledged().size() >= expected.size(); }, 15000))
+        << file->Read();
+    EXPECT_EQ(Acknowledged(), expected);
+
+    // A ping a second from the display, numbered from 0, and the desk's pings counted.
+    ASSERT_TRUE(WaitFor("received DPng id=0 seq=1", 15000));
+    EXPECT_TRUE(Recorded("received DPng id=0 seq=0"));
+    EXPECT_GE(display.m_expectedPingSequence, 1u);
+    EXPECT_EQ(display.m_connectionQuality, 1);
+
+    display.Disconnect(FALSE, "User Disconnected");
+    ASSERT_TRUE(WaitFor("stopped finished"));
+    const Lines lines = Record();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[lines.size() - 3], "received DCon id=0");
+    EXPECT_EQ(lines[lines.size() - 2], "closed");
+    DWORD code = 1;
+    EXPECT_TRUE(desk->WaitForExit(10000, &code));
+    EXPECT_EQ(code, 0u);
+}
+
+TEST_F(DeskLinkTest, RefusedAndWrongPasswordEndTheHandshake) {
+    struct Case {
+        const char* options;
+        DWORD state;
+        const char* answer;
+    } cases[] = {
+        {"--password right", REMOTE_STATE_PASSWORD_INVALID, "answered Conn code=3"},
+        {"--refuse", REMOTE_STATE_CONNECT_FAILED, "answered Conn code=2"},
+    };
+    for (const Case& c : cases) {
+        StartDesk(c.options);
+        display.Connect(&record, "wrong", FALSE);
+        ASSERT_TRUE(WaitFor(c.answer)) << c.options;
+        ASSERT_TRUE(PumpMessagesUntil([&] { return display.m_state == c.state; }, 10000)) << c.options;
+        display.Disconnect(FALSE, "User Disconnected");
+        ASSERT_TRUE(WaitFor("stopped finished")) << c.options;
+        EXPECT_TRUE(Recorded("received DCon id=0")) << c.options;
+        EXPECT_EQ(Field("received DPng"), "") << "no ping outside the connected state";
+    }
+}
+
+TEST_F(DeskLinkTest, UnansweredInformationRequestStillLeadsToTheConnectionRequest) {
+    StartDesk("--no-info");
+    display.Connect(&record, nullptr, TRUE);
+    ASSERT_TRUE(WaitFor("received DIRq"));
+    display.m_infoRequestTime -= 3001; // as if the desk had kept silent for 3 s; the rule is tested on a fake clock
+    ASSERT_TRUE(WaitFor("received Conn id=0 width=1024 height=768 mode=15 password="));
+    EXPECT_EQ(display.variableSizeCalls, 0);
+}
+
+TEST_F(DeskLinkTest, VariableSizeDeskGetsTheClientSize) {
+    StartDesk("--variable-size");
+    display.Connect(&record, "", FALSE);
+    ASSERT_TRUE(WaitFor("answered Conn code=1"));
+    EXPECT_EQ(display.variableSizeCalls, 1);
+    CRect client;
+    display.GetClientRect(&client);
+    EXPECT_EQ(Field("received Conn "), "id=0 width=" + std::to_string(client.Width()) +
+                                           " height=" + std::to_string(client.Height()) + " mode=23 password=");
+}
+
+TEST_F(DeskLinkTest, SilentDeskIsDroppedWithoutNotice) {
+    StartDesk("--no-pings --silence-after 1");
+    display.Connect(&record, "", FALSE);
+    ASSERT_TRUE(PumpMessagesUntil([&] { return display.m_state == REMOTE_STATE_CONNECTED; }, 10000));
+    display.m_lastReceiveTime -= 20000; // the limit itself is tested on a fake clock
+    ASSERT_TRUE(WaitFor("stopped finished"));
+    EXPECT_EQ(display.m_state, (DWORD)REMOTE_STATE_DISCONNECTED);
+    EXPECT_EQ(display.m_disconnectReason.Find("No ping for 2"), 0) << display.m_disconnectReason.GetString();
+    EXPECT_FALSE(Recorded("received DCon id=0"));
+}
+} // namespace
