@@ -40,8 +40,7 @@ Bytes RecordStream() {
         commands.U8(3).U8(0).U8(255); // ENDFRAME, END
         const Bytes& block = commands;
         const BYTE token = frame % 4 == 0 ? (BYTE)(1 + frame % 250) : 0;
-        Bytes packet =
-            DeskPacket("DGfx", Payload().U32(0).U8(token).U32((DWORD)block.size()).Raw(block));
+        Bytes packet = DeskPacket("DGfx", Payload().U32(0).U8(token).U32((DWORD)block.size()).Raw(block));
         stream.insert(stream.end(), packet.begin(), packet.end());
         if (frame % 10 == 0) {
             Bytes ping = DeskPacket("DPng", Payload().U32(0).U32(sequence++));
@@ -118,8 +117,12 @@ void BM_Memcpy(benchmark::State& state) {
     state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)Stream().size());
 }
 
-void BM_ReassembleAndDispatch(benchmark::State& state) { Reassemble(state, false); }
-void BM_ReassembleAndDispatchWithLog(benchmark::State& state) { Reassemble(state, true); }
+void BM_ReassembleAndDispatch(benchmark::State& state) {
+    Reassemble(state, false);
+}
+void BM_ReassembleAndDispatchWithLog(benchmark::State& state) {
+    Reassemble(state, true);
+}
 
 BENCHMARK(BM_Memcpy);
 BENCHMARK(BM_ReassembleAndDispatch);

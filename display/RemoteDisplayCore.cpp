@@ -34,24 +34,32 @@ BOOL ReadU16(CRemoteNetworkPacket& packet, WORD& value) {
     return TRUE;
 }
 
-BOOL ReadU8(CRemoteNetworkPacket& packet, BYTE& value) { return packet.Read(&value, 1); }
+BOOL ReadU8(CRemoteNetworkPacket& packet, BYTE& value) {
+    return packet.Read(&value, 1);
+}
 
 void WriteU32(CRemoteNetworkBuilder& builder, DWORD value) {
     const BYTE bytes[4] = {(BYTE)value, (BYTE)(value >> 8), (BYTE)(value >> 16), (BYTE)(value >> 24)};
     builder.Write(sizeof bytes, bytes);
 }
 
-void WriteU8(CRemoteNetworkBuilder& builder, BYTE value) { builder.Write(1, &value); }
+void WriteU8(CRemoteNetworkBuilder& builder, BYTE value) {
+    builder.Write(1, &value);
+}
 
 // Wire values are u32; the log shows them as the signed 32-bit numbers they print as on Windows.
-long AsLong(DWORD value) { return (long)(LONG)value; }
+long AsLong(DWORD value) {
+    return (long)(LONG)value;
+}
 
 bool IsUploadTag(DWORD tag) {
     return tag == REMOTE_TAG_BMPU || tag == REMOTE_TAG_IMGC || tag == REMOTE_TAG_IMGU || tag == REMOTE_TAG_FNTU;
 }
 } // namespace
 
-CRemoteDisplayCore::CRemoteDisplayCore() { m_sendQueue.Allocate(REMOTE_SEND_QUEUE_SIZE); }
+CRemoteDisplayCore::CRemoteDisplayCore() {
+    m_sendQueue.Allocate(REMOTE_SEND_QUEUE_SIZE);
+}
 
 CRemoteDisplayCore::~CRemoteDisplayCore() = default;
 
@@ -305,7 +313,9 @@ void CRemoteDisplayCore::OnConnect(int error) {
     }
 }
 
-void CRemoteDisplayCore::OnClose(int error) { Log("CRemoteDisplay::OnClose(%ld)\n", (long)error); }
+void CRemoteDisplayCore::OnClose(int error) {
+    Log("CRemoteDisplay::OnClose(%ld)\n", (long)error);
+}
 
 void CRemoteDisplayCore::OnTick() {
     const uint64_t now = GetTime64();
@@ -706,10 +716,14 @@ void CRemoteDisplayCore::OnDeskWord(WORD) {}
 void CRemoteDisplayCore::OnVariableSizeDisplay() {}
 void CRemoteDisplayCore::OnReservedPair(DWORD, DWORD) {}
 void CRemoteDisplayCore::Layout() {}
-void CRemoteDisplayCore::ShowReceivingOverlay(BOOL shown) { m_receivingOverlay = shown; }
+void CRemoteDisplayCore::ShowReceivingOverlay(BOOL shown) {
+    m_receivingOverlay = shown;
+}
 void CRemoteDisplayCore::ExecuteGfxCommands(DWORD, const BYTE*) {}
 void CRemoteDisplayCore::CreateBuiltinFonts() {}
-BOOL CRemoteDisplayCore::HasDisplaySurface() const { return FALSE; }
+BOOL CRemoteDisplayCore::HasDisplaySurface() const {
+    return FALSE;
+}
 void CRemoteDisplayCore::InvalidateDisplay() {}
 void CRemoteDisplayCore::DrawStateText(const char*) {}
 void CRemoteDisplayCore::CopySurfaceToWindow() {}

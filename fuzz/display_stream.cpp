@@ -14,7 +14,9 @@
 
 namespace {
 DWORD g_tick = 0;
-DWORD Tick() { return g_tick; }
+DWORD Tick() {
+    return g_tick;
+}
 
 class CNullWatchSink : public IRemoteWatchSink {
 public:

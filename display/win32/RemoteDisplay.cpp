@@ -57,7 +57,9 @@ ON_WM_TIMER()
 ON_WM_SIZE()
 END_MESSAGE_MAP()
 
-CRemoteDisplay::CRemoteDisplay() { RegisterDisplayWindowClass(); }
+CRemoteDisplay::CRemoteDisplay() {
+    RegisterDisplayWindowClass();
+}
 
 CRemoteDisplay::~CRemoteDisplay() {
     // The display can go while its link is open (the program ends, a test tears down): the tick must not fire
@@ -129,7 +131,9 @@ void CRemoteDisplay::DeleteLinkSocket() {
     }
 }
 
-BOOL CRemoteDisplay::HasLinkSocket() const { return m_socket != nullptr; }
+BOOL CRemoteDisplay::HasLinkSocket() const {
+    return m_socket != nullptr;
+}
 
 int CRemoteDisplay::SendToLink(const void* data, int length) {
     return m_socket ? m_socket->Send(data, length, 0) : SOCKET_ERROR;
@@ -139,11 +143,17 @@ int CRemoteDisplay::ReceiveFromLink(void* buffer, int length) {
     return m_socket ? m_socket->Receive(buffer, length, 0) : SOCKET_ERROR;
 }
 
-UINT_PTR CRemoteDisplay::StartTickTimer() { return SetCallbackTimer(TimerProc, REMOTE_TICK_PERIOD, this, 0); }
+UINT_PTR CRemoteDisplay::StartTickTimer() {
+    return SetCallbackTimer(TimerProc, REMOTE_TICK_PERIOD, this, 0);
+}
 
-void CRemoteDisplay::StopTickTimer(UINT_PTR id) { KillCallbackTimer(id); }
+void CRemoteDisplay::StopTickTimer(UINT_PTR id) {
+    KillCallbackTimer(id);
+}
 
-BOOL CRemoteDisplay::HasDisplaySurface() const { return m_surface != nullptr; }
+BOOL CRemoteDisplay::HasDisplaySurface() const {
+    return m_surface != nullptr;
+}
 
 void CRemoteDisplay::InvalidateDisplay() {
     if (m_hWnd) {
@@ -151,7 +161,9 @@ void CRemoteDisplay::InvalidateDisplay() {
     }
 }
 
-void CRemoteDisplay::ReleaseMouseCapture() { ::ReleaseCapture(); }
+void CRemoteDisplay::ReleaseMouseCapture() {
+    ::ReleaseCapture();
+}
 
 // ---- Uploads -----------------------------------------------------------------------------------------------------
 

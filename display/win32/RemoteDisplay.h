@@ -92,8 +92,7 @@ protected:
     void CopySurfaceToWindow() override;
     void ReleaseMouseCapture() override;
     void OnImageCreate(DWORD imageId, DWORD type, DWORD width, DWORD height) override;
-    void OnImageUpload(DWORD imageId, DWORD width, DWORD height, BOOL alpha, const BYTE* pixels,
-                       DWORD count) override;
+    void OnImageUpload(DWORD imageId, DWORD width, DWORD height, BOOL alpha, const BYTE* pixels, DWORD count) override;
     void OnBmpUpload(DWORD imageId, BOOL transparent, const BYTE* data, DWORD count) override;
     void OnFontUpload(DWORD fontId, const BYTE* blob, DWORD count) override;
     void OnImageRemove(DWORD imageId) override;

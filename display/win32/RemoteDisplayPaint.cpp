@@ -48,21 +48,31 @@ void CRemoteDisplay::CreateBuiltinFonts() {
     }
 }
 
-CFont* CRemoteDisplay::CreateFittedFont(int, int, int, const char*) { return nullptr; }
+CFont* CRemoteDisplay::CreateFittedFont(int, int, int, const char*) {
+    return nullptr;
+}
 
 void CRemoteDisplay::DrawStateText(const char*) {}
 
 void CRemoteDisplay::CopySurfaceToWindow() {}
 
-void CRemoteDisplay::DeleteSurface() { m_surface = nullptr; }
+void CRemoteDisplay::DeleteSurface() {
+    m_surface = nullptr;
+}
 
-void CRemoteDisplay::OnPaint() { CPaintDC dc(this); }
+void CRemoteDisplay::OnPaint() {
+    CPaintDC dc(this);
+}
 
-BOOL CRemoteDisplay::OnEraseBkgnd(CDC*) { return FALSE; }
+BOOL CRemoteDisplay::OnEraseBkgnd(CDC*) {
+    return FALSE;
+}
 
 void CRemoteDisplay::OnSize(UINT, int, int) {
     Default();
     m_resizeSettle = REMOTE_RESIZE_SETTLE;
 }
 
-void CRemoteDisplay::OnTimer(UINT_PTR) { Default(); }
+void CRemoteDisplay::OnTimer(UINT_PTR) {
+    Default();
+}

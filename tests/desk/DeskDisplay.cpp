@@ -13,8 +13,12 @@ DeskBytes& U8(DeskBytes& b, uint8_t v) {
     b.push_back(v);
     return b;
 }
-DeskBytes& U16(DeskBytes& b, uint16_t v) { return U8(U8(b, (uint8_t)v), (uint8_t)(v >> 8)); }
-DeskBytes& U32(DeskBytes& b, uint32_t v) { return U16(U16(b, (uint16_t)v), (uint16_t)(v >> 16)); }
+DeskBytes& U16(DeskBytes& b, uint16_t v) {
+    return U8(U8(b, (uint8_t)v), (uint8_t)(v >> 8));
+}
+DeskBytes& U32(DeskBytes& b, uint32_t v) {
+    return U16(U16(b, (uint16_t)v), (uint16_t)(v >> 16));
+}
 DeskBytes& Raw(DeskBytes& b, const DeskBytes& more) {
     b.insert(b.end(), more.begin(), more.end());
     return b;
@@ -39,11 +43,11 @@ uint32_t LoadU32(const unsigned char* p) {
 
 // A frame: red palette entry 1, a filled square, shown. The block ends with END so that every record runs.
 DeskBytes Frame(uint8_t token, uint32_t displayId = 0) {
-    const DeskBytes commands{1, 4, 1, 255, 0, 0,                            // SETPALETTE 1 = red
-                             2, 0,                                          // BEGINFRAME
-                             18, 9, 10, 0, 10, 0, 49, 0, 49, 0, 1,          // FILLRECT (10, 10)-(49, 49)
-                             3, 0,                                          // ENDFRAME
-                             255};                                          // END
+    const DeskBytes commands{1,  4, 1,  255, 0,  0,                  // SETPALETTE 1 = red
+                             2,  0,                                  // BEGINFRAME
+                             18, 9, 10, 0,   10, 0, 49, 0, 49, 0, 1, // FILLRECT (10, 10)-(49, 49)
+                             3,  0,                                  // ENDFRAME
+                             255};                                   // END
     DeskBytes payload;
     U32(payload, displayId);
     U8(payload, token);

@@ -42,13 +42,11 @@ private:
 };
 
 inline DWORD TagOf(const char* tag) {
-    return (DWORD)(BYTE)tag[0] | ((DWORD)(BYTE)tag[1] << 8) | ((DWORD)(BYTE)tag[2] << 16) |
-           ((DWORD)(BYTE)tag[3] << 24);
+    return (DWORD)(BYTE)tag[0] | ((DWORD)(BYTE)tag[1] << 8) | ((DWORD)(BYTE)tag[2] << 16) | ((DWORD)(BYTE)tag[3] << 24);
 }
 
 // A whole packet: header with the true length (unless length says otherwise), then the payload.
-inline Bytes DeskPacket(const char* tag, const Bytes& payload = Bytes(), DWORD version = 1,
-                        DWORD length = 0xFFFFFFFF) {
+inline Bytes DeskPacket(const char* tag, const Bytes& payload = Bytes(), DWORD version = 1, DWORD length = 0xFFFFFFFF) {
     const DWORD total = length != 0xFFFFFFFF ? length : (DWORD)(16 + payload.size());
     Payload p;
     p.Raw(Bytes{'K', 'V', '7', 'R'}).U32(version).U32(total).U32(TagOf(tag)).Raw(payload);
@@ -114,8 +112,8 @@ public:
     // ---- What the fake socket does ----
     bool createSucceeds = true;
     RemoteConnectResult connectResult = REMOTE_CONNECT_PENDING;
-    size_t sendRoom = SIZE_MAX;      // bytes the socket takes before it would block
-    int receiveLimit = INT_MAX;      // bytes one Receive hands out at most
+    size_t sendRoom = SIZE_MAX; // bytes the socket takes before it would block
+    int receiveLimit = INT_MAX; // bytes one Receive hands out at most
     bool hasSocket = false;
     int socketsMade = 0, socketsDeleted = 0;
     std::string connectAddress;

@@ -2,7 +2,9 @@
 #include "DisplayFixture.h"
 
 DWORD g_fakeTick = 0;
-DWORD FakeTick() { return g_fakeTick; }
+DWORD FakeTick() {
+    return g_fakeTick;
+}
 
 namespace {
 typedef std::vector<std::string> Lines;
@@ -105,8 +107,8 @@ TEST_F(DisplayTest, DeskInformationWithMissingFieldsStillSendsTheConnectionReque
         const char* text;
     } cases[] = {
         {Bytes(), 0, 0, ""},
-        {Payload().U8(9), 0, 0, ""},                       // word cut short
-        {Payload().U16(9).U16(1), 9, 0, ""},               // flags cut short
+        {Payload().U8(9), 0, 0, ""},                         // word cut short
+        {Payload().U16(9).U16(1), 9, 0, ""},                 // flags cut short
         {Payload().U16(9).U32(1).Raw({'a', 'b'}), 9, 1, ""}, // text without its NUL
         {Payload().U16(9).U32(2).Str("ok").U8(0xFF), 9, 2, "ok"},
     };
@@ -141,11 +143,17 @@ TEST_F(DisplayTest, ConnectResponseCodes) {
         std::vector<WORD> words;
         const char* line;
     } cases[] = {
-        {Payload().U32(0).U32(1).U16(3), REMOTE_STATE_CONNECTED, {3},
+        {Payload().U32(0).U32(1).U16(3),
+         REMOTE_STATE_CONNECTED,
+         {3},
          "NETWORKREMOTE_CONNECTDISPLAYRESPONSE_CODE_CONNECTEDOK"},
-        {Payload().U32(0).U32(2).U16(3), REMOTE_STATE_CONNECT_FAILED, {3},
+        {Payload().U32(0).U32(2).U16(3),
+         REMOTE_STATE_CONNECT_FAILED,
+         {3},
          "NETWORKREMOTE_CONNECTDISPLAYRESPONSE_CODE_CONNECTFAILED"},
-        {Payload().U32(0).U32(3), REMOTE_STATE_PASSWORD_INVALID, {0},
+        {Payload().U32(0).U32(3),
+         REMOTE_STATE_PASSWORD_INVALID,
+         {0},
          "NETWORKREMOTE_CONNECTDISPLAYRESPONSE_CODE_PASSWORDINVALID"},
         {Payload().U32(0).U32(4).U16(3), REMOTE_STATE_CONNECTING_DISPLAY, {3}, nullptr},
         {Payload().U32(1).U32(1).U16(3), REMOTE_STATE_CONNECTING_DISPLAY, {}, nullptr}, // another display id
@@ -331,8 +339,9 @@ TEST_F(DisplayTest, QualityFallsWithSilenceAndRecoversOverItsHold) {
         display.qualities.clear();
         Advance(100);
         display.OnTick();
-        const std::vector<int> expected = tick == 4 ? std::vector<int>{2} : tick == 9 ? std::vector<int>{1}
-                                                                                      : std::vector<int>{};
+        const std::vector<int> expected = tick == 4   ? std::vector<int>{2}
+                                          : tick == 9 ? std::vector<int>{1}
+                                                      : std::vector<int>{};
         EXPECT_EQ(display.qualities, expected) << "tick " << tick;
     }
     EXPECT_TRUE(Logged("Connection Status change to 3"));

@@ -5,7 +5,9 @@
 namespace {
 typedef std::vector<std::string> Lines;
 
-Bytes Ping(DWORD sequence) { return DeskPacket("DPng", Payload().U32(0).U32(sequence)); }
+Bytes Ping(DWORD sequence) {
+    return DeskPacket("DPng", Payload().U32(0).U32(sequence));
+}
 
 Bytes Gfx(BYTE token, const Bytes& commands, DWORD displayId = 0) {
     return DeskPacket("DGfx", Payload().U32(displayId).U8(token).U32((DWORD)commands.size()).Raw(commands));
@@ -71,9 +73,7 @@ TEST_F(StreamTest, ResynchronisesOnTheMagic) {
         {"garbage before", Join({Bytes{1, 2, 'K', 'V', 0, 'K'}, Ping(1)}), {1}},
         {"garbage between", Join({Ping(1), Bytes(100, 0x4B), Ping(2)}), {1, 2}},
         // Length 15 is a false magic: the search goes on one byte later and finds the packet inside it.
-        {"length below 16",
-         Join({Bytes{'K', 'V', '7', 'R', 1, 0, 0, 0, 15, 0, 0, 0}, Ping(3)}),
-         {3}},
+        {"length below 16", Join({Bytes{'K', 'V', '7', 'R', 1, 0, 0, 0, 15, 0, 0, 0}, Ping(3)}), {3}},
         // A length past the cap is a false magic too, so the packet behind it is not swallowed.
         {"length above the cap",
          Join({DeskPacket("DPng", Payload().U32(0).U32(9), 1, REMOTE_MAX_PACKET_LENGTH + 1), Ping(4)}),

@@ -128,8 +128,7 @@ TEST_F(DeskLinkTest, HandshakeScriptedStreamsPingsAndDisconnect) {
 
     // Every frame with a non-zero token is acknowledged once, in order; the hostile stream's bad packets are not.
     const Lines expected{"1", "2", "3", "4", "11", "12", "13", "21", "43"};
-    ASSERT_TRUE(PumpMessagesUntil([&] { return Acknowledged().size() >= expected.size(); }, 15000))
-        << file->Read();
+    ASSERT_TRUE(PumpMessagesUntil([&] { return Acknowledged().size() >= expected.size(); }, 15000)) << file->Read();
     EXPECT_EQ(Acknowledged(), expected);
 
     // A ping a second from the display, numbered from 0, and the desk's pings counted.
