@@ -93,7 +93,7 @@ int CLoopbackDesk::Count(const char* tag) const {
     return n;
 }
 
-bool PumpUntil(const std::function<bool()>& condition, std::initializer_list<CLoopbackDesk*> desks, DWORD timeoutMs) {
+bool PumpAndPollUntil(const std::function<bool()>& condition, std::initializer_list<CLoopbackDesk*> desks, DWORD timeoutMs) {
     const DWORD start = ::GetTickCount();
     for (;;) {
         for (CLoopbackDesk* desk : desks) {

@@ -42,5 +42,5 @@ private:
 };
 
 // Runs the thread's message loop (and polls the desks) until the condition holds or timeoutMs has passed.
-bool PumpUntil(const std::function<bool()>& condition, std::initializer_list<CLoopbackDesk*> desks = {},
+bool PumpAndPollUntil(const std::function<bool()>& condition, std::initializer_list<CLoopbackDesk*> desks = {},
                DWORD timeoutMs = 10000);
