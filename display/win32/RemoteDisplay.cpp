@@ -1,6 +1,10 @@
 #include "display/win32/RemoteDisplay.h"
 
+#include "display/win32/RemoteFont.h"
+#include "display/win32/RemoteImage.h"
 #include "foundation/CallbackTimer.h"
+
+#include <new>
 
 namespace {
 const char kDisplayWindowClass[] = "RemoteDisplayWnd";
@@ -167,14 +171,60 @@ void CRemoteDisplay::ReleaseMouseCapture() {
 
 // ---- Uploads -----------------------------------------------------------------------------------------------------
 
-void CRemoteDisplay::OnImageCreate(DWORD, DWORD, DWORD, DWORD) {}
+template <typename Load> void CRemoteDisplay::PlaceImage(DWORD imageId, Load load) {
+    CDC* dc = m_hWnd ? GetDC() : nullptr;
+    if (!dc) {
+        return;
+    }
+    CRemoteImage* image = new (std::nothrow) CRemoteImage(&m_imageManager);
+    if (image && load(*image, dc)) {
+        image->m_id = imageId;
+        m_imageManager.RemoveImage(imageId);
+        m_imageManager.AddImage(image);
+    } else {
+        delete image;
+    }
+    ReleaseDC(dc);
+}
 
-void CRemoteDisplay::OnImageUpload(DWORD, DWORD, DWORD, BOOL, const BYTE*, DWORD) {}
+template <typename Load> void CRemoteDisplay::PlaceFont(DWORD fontId, Load load) {
+    CDC* dc = m_hWnd ? GetDC() : nullptr;
+    if (!dc) {
+        return;
+    }
+    CRemoteFont* font = new (std::nothrow) CRemoteFont;
+    if (font && load(*font, dc)) {
+        font->m_id = fontId;
+        m_imageManager.RemoveFont(fontId);
+        m_imageManager.AddFont(font);
+    } else {
+        delete font;
+    }
+    ReleaseDC(dc);
+}
 
-void CRemoteDisplay::OnBmpUpload(DWORD, BOOL, const BYTE*, DWORD) {}
+void CRemoteDisplay::OnImageCreate(DWORD imageId, DWORD type, DWORD width, DWORD height) {
+    PlaceImage(imageId, [&](CRemoteImage& image, CDC* dc) { return image.Create(dc, type, width, height, FALSE); });
+}
 
-void CRemoteDisplay::OnFontUpload(DWORD, const BYTE*, DWORD) {}
+void CRemoteDisplay::OnImageUpload(DWORD imageId, DWORD width, DWORD height, BOOL alpha, const BYTE* pixels,
+                                   DWORD count) {
+    PlaceImage(imageId,
+               [&](CRemoteImage& image, CDC* dc) { return image.LoadRaw(dc, pixels, count, width, height, alpha); });
+}
 
-void CRemoteDisplay::OnImageRemove(DWORD) {}
+void CRemoteDisplay::OnBmpUpload(DWORD imageId, BOOL transparent, const BYTE* data, DWORD count) {
+    PlaceImage(imageId, [&](CRemoteImage& image, CDC* dc) { return image.LoadBmp(dc, data, count, transparent); });
+}
 
-void CRemoteDisplay::DeleteAllUploads() {}
+void CRemoteDisplay::OnFontUpload(DWORD fontId, const BYTE* blob, DWORD count) {
+    PlaceFont(fontId, [&](CRemoteFont& font, CDC* dc) { return font.Load(dc, blob, count); });
+}
+
+void CRemoteDisplay::OnImageRemove(DWORD imageId) {
+    m_imageManager.RemoveImage(imageId);
+}
+
+void CRemoteDisplay::DeleteAllUploads() {
+    m_imageManager.DeleteAll();
+}

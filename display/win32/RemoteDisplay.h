@@ -7,6 +7,7 @@
 #pragma once
 
 #include "display/RemoteDisplayCore.h"
+#include "display/win32/RemoteImageManager.h"
 #include "framework/win32/Afx.h"
 
 class COffscreenMemDC;
@@ -100,6 +101,10 @@ protected:
 
 private:
     void DeleteSurface();
+    // The upload sequence of images and fonts: a new object loaded with a window context of the display replaces
+    // the one with its id; one that cannot be loaded is deleted and the old one stays.
+    template <typename Load> void PlaceImage(DWORD imageId, Load load);
+    template <typename Load> void PlaceFont(DWORD fontId, Load load);
 
 public:
     static const int BUILTIN_FONT_SLOTS = 25;
@@ -107,4 +112,5 @@ public:
     COffscreenMemDC* m_surface = nullptr; // owned; NULL until the first paint
     CFont* m_builtinFonts[BUILTIN_FONT_SLOTS] = {};
     CRemoteDisplaySocket* m_socket = nullptr; // owned; the socket of the current link
+    CRemoteImageManager m_imageManager;       // the desk's images and fonts
 };

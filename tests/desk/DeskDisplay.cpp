@@ -1,5 +1,8 @@
 #include "DeskDisplay.h"
 
+#include "../support/BmpFile.h"
+#include "../support/FontBlobFile.h"
+
 #include <algorithm>
 #include <cstring>
 #include <sstream>
@@ -65,7 +68,17 @@ std::vector<std::string> SplitList(const std::string& list) {
     return names;
 }
 
-const char* const kStreams[] = {"frames", "garbage", "split", "hostile"};
+const char* const kStreams[] = {"frames", "garbage", "split", "hostile", "uploads"};
+
+// An upload: display id, object id, then the fields of its message and the body.
+DeskBytes Upload(const char* tag, uint32_t id, std::initializer_list<uint32_t> fields, const DeskBytes& body) {
+    DeskBytes payload;
+    U32(U32(payload, 0), id);
+    for (uint32_t f : fields) {
+        U32(payload, f);
+    }
+    return Packet(tag, Raw(payload, body));
+}
 } // namespace
 
 bool IsPlayList(const std::string& list) {
@@ -302,6 +315,36 @@ void CDeskDisplay::Play(const std::string& name, uint64_t startMs) {
         Raw(all, Packet("ImgU", upload));
         Raw(all, Packet("DPng", DeskBytes{0, 0})); // cut short
         Raw(all, Frame(43));
+        Queue(all, startMs);
+    } else if (name == "uploads") {
+        const DeskBytes rgb{255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
+        const DeskBytes rgba{255, 0, 0, 255, 0, 255, 0, 0, 0, 0, 255, 255, 9, 9, 9, 255};
+        BmpFile bmp;
+        bmp.width = 2;
+        bmp.height = 2;
+        bmp.pixels = {255, 0, 255, 0, 0, 0, 0, 0, 0, 255, 0, 255, 0, 0, 0, 0}; // magenta corners, rows padded
+        FontBlobFile font;
+        font.glyphs['A'] = FontBlobFile::FromRows({"#.#", ".#."});
+        const std::vector<BYTE> bmpBytes = bmp.Bytes(), fontBytes = font.Bytes();
+        DeskBytes all;
+        Raw(all, Upload("ImgC", 100, {1, 128, 64, 0}, DeskBytes()));         // gradient reference
+        Raw(all, Upload("ImgU", 101, {(uint32_t)rgb.size(), 2, 2, 0}, rgb)); // 2 x 2 RGB
+        Raw(all, Upload("BmpU", 102, {(uint32_t)bmpBytes.size(), 1}, DeskBytes(bmpBytes.begin(), bmpBytes.end())));
+        Raw(all, Upload("FntU", 103, {(uint32_t)fontBytes.size(), 0}, DeskBytes(fontBytes.begin(), fontBytes.end())));
+        Raw(all, Upload("ImgU", 104, {1, 2, 2, 0}, DeskBytes{7}));             // too few pixels
+        Raw(all, Upload("ImgU", 101, {(uint32_t)rgba.size(), 2, 2, 1}, rgba)); // replaces 101
+        Raw(all, Upload("ImgR", 100, {}, DeskBytes()));
+        // A frame that draws them and names an image and a font the display does not have.
+        const DeskBytes commands{
+            2,  0,                                                                       // BEGINFRAME
+            22, 20, 101, 0, 0, 0, 0, 0, 0, 0, 0, 0,  0, 0,  8, 0,  0, 0, 8,  0,   0,  0, // TILEIMAGE
+            25, 20, 231, 3, 0, 0, 0, 0, 0, 0, 4, 0,  4, 0,  0, 0,  0, 0, 16, 0,   16, 0, // DRAWIMAGE 999
+            24, 19, 103, 0, 0, 0, 1, 0, 0, 0, 0, 64, 0, 64, 0, 20, 0, 0, 0,  'A', 0,     // FONTTEXT
+            24, 19, 232, 3, 0, 0, 1, 0, 0, 0, 0, 64, 0, 64, 0, 20, 0, 0, 0,  'A', 0,     // font 1000
+            3,  0,  255};
+        DeskBytes frame;
+        U32(U8(U32(frame, 0), 50), (uint32_t)commands.size());
+        Raw(all, Packet("DGfx", Raw(frame, commands)));
         Queue(all, startMs);
     }
     m_desk->Recorder().Line("playing %s", name.c_str());

@@ -10,6 +10,9 @@
 //   hostile  false magics, a wrong version, a huge length, an unknown tag, a graphics length past its packet, a
 //            foreign display id (tokens 40, 41, 42, never acknowledged), messages of other states, then a frame
 //            with token 43
+//   uploads  a gradient reference (100), raw pixels (101, then replaced with alpha), a BMP with magenta (102), a
+//            font (103), raw pixels too few for their size (104), the removal of 100, then a frame with token 50
+//            that draws 101, 102 and 103 and names image 999 and font 1000, which the display does not have
 #pragma once
 
 #include "TestDesk.h"
