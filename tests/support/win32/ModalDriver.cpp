@@ -13,18 +13,16 @@ Driver* g_driver = nullptr;
 
 void CALLBACK DriverTick(HWND, UINT, UINT_PTR, DWORD) {
     Driver* d = g_driver;
-    if (!d || d->done) {
+    if (!d) {
         return;
     }
     HWND h = d->find();
-    if (h && ::IsWindowVisible(h)) {
+    if (!d->done && h && ::IsWindowVisible(h)) {
         d->done = true;
         d->action(h);
-    } else if (::GetTickCount() - d->start > d->timeoutMs) {
-        d->done = true;
-        if (h) {
-            d->abort(h);
-        }
+    } else if (h && ::GetTickCount() - d->start > d->timeoutMs) {
+        // Still open: whatever the action did, the dialog ends and the test fails instead of hanging.
+        d->abort(h);
     }
 }
 
@@ -77,4 +75,12 @@ void RunWithDialog(const char* caption, const std::function<void(HWND)>& action,
     driver.abort = [](HWND h) { ::PostMessageA(h, WM_COMMAND, IDCANCEL, 0); };
     driver.timeoutMs = timeoutMs;
     Run(driver, call);
+}
+
+void PressButton(HWND dialog, int id) {
+    ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)::GetDlgItem(dialog, id));
+}
+
+void PressKey(HWND control, UINT key) {
+    ::PostMessageA(control, WM_KEYDOWN, key, 0);
 }

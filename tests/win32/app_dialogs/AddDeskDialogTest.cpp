@@ -2,6 +2,7 @@
 #include "protocol/RemoteListenerCore.h"
 #include "resources/resource.h"
 #include "support/win32/ModalDriver.h"
+#include "support/win32/ScreenCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -12,15 +13,6 @@ std::string ItemText(HWND dialog, int id) {
     char text[512] = {};
     ::GetDlgItemTextA(dialog, id, text, sizeof text);
     return text;
-}
-
-void Click(HWND dialog, int id) {
-    ::SendMessageA(::GetDlgItem(dialog, id), BM_CLICK, 0, 0);
-}
-
-// Enter as the operator presses it: through the dialog's message loop and its dialog manager.
-void PressEnter() {
-    ::PostMessageA(::GetFocus(), WM_KEYDOWN, VK_RETURN, 0);
 }
 
 class AddDeskTest : public ::testing::Test {
@@ -43,7 +35,12 @@ TEST_F(AddDeskTest, StartsWithNoSelectedAndThePortRowHidden) {
         shown = ItemText(h, IDC_PASSWORDED);
         portShown = ::IsWindowVisible(::GetDlgItem(h, IDC_PORT)) != FALSE;
         labelShown = ::IsWindowVisible(::GetDlgItem(h, IDC_PORT_LABEL)) != FALSE;
-        Click(h, IDCANCEL);
+        ::UpdateWindow(h);
+        CCapturedImage shot;
+        if (CaptureWindowClient(h, shot)) {
+            shot.SaveBmp(ArtefactPath("dialog-add-desk.bmp"));
+        }
+        PressButton(h, IDCANCEL);
     });
     EXPECT_EQ(IDCANCEL, result);
     EXPECT_EQ("No", first);
@@ -55,7 +52,7 @@ TEST_F(AddDeskTest, StartsWithNoSelectedAndThePortRowHidden) {
 }
 
 TEST_F(AddDeskTest, EnterAtOnceAddsAnEmptyDeskOnTheNormalPort) {
-    INT_PTR result = RunModalWith(dialog, [](HWND) { PressEnter(); });
+    INT_PTR result = RunModalWith(dialog, [](HWND h) { PressKey(::GetDlgItem(h, IDOK), VK_RETURN); });
     EXPECT_EQ(IDOK, result);
     CRemoteListenerDesk* desk = listener.GetFirstDesk();
     ASSERT_NE(nullptr, desk);
@@ -73,7 +70,7 @@ TEST_F(AddDeskTest, OkAddsTheTypedDeskUntrimmedWithItsPasswordFlag) {
         ::SetDlgItemTextA(h, IDC_DESK_NAME, " Stage Left ");
         ::SetDlgItemTextA(h, IDC_DESK_ADDRESS, "desk.local");
         ::SendDlgItemMessageA(h, IDC_PASSWORDED, CB_SETCURSEL, 1, 0); // "Yes"
-        Click(h, IDOK);
+        PressButton(h, IDOK);
     });
     EXPECT_EQ(IDOK, result);
     CRemoteListenerDesk* desk = listener.GetFirstDesk();
@@ -86,7 +83,7 @@ TEST_F(AddDeskTest, OkAddsTheTypedDeskUntrimmedWithItsPasswordFlag) {
 TEST_F(AddDeskTest, CancelAddsNothing) {
     INT_PTR result = RunModalWith(dialog, [](HWND h) {
         ::SetDlgItemTextA(h, IDC_DESK_NAME, "Not this one");
-        ::PostMessageA(::GetFocus(), WM_KEYDOWN, VK_ESCAPE, 0);
+        PressKey(::GetDlgItem(h, IDC_DESK_NAME), VK_ESCAPE);
     });
     EXPECT_EQ(IDCANCEL, result);
     EXPECT_EQ(nullptr, listener.GetFirstDesk());

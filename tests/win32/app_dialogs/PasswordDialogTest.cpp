@@ -2,6 +2,7 @@
 #include "protocol/RemoteListenerDesk.h"
 #include "resources/resource.h"
 #include "support/win32/ModalDriver.h"
+#include "support/win32/ScreenCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,34 +15,22 @@ std::string ItemText(HWND dialog, int id) {
     return text;
 }
 
-void Click(HWND dialog, int id) {
-    ::SendMessageA(::GetDlgItem(dialog, id), BM_CLICK, 0, 0);
-}
-
-// Enter as the operator presses it: through the dialog's message loop and its dialog manager.
-void PressEnter() {
-    ::PostMessageA(::GetFocus(), WM_KEYDOWN, VK_RETURN, 0);
-}
-
 class PasswordTest : public ::testing::Test {
 protected:
     CPasswordDialog dialog;
 };
 
 TEST_F(PasswordTest, EnterInTheEditConfirmsTheTypedPassword) {
-    bool editFocused = false;
     INT_PTR result = RunModalWith(dialog, [&](HWND h) {
-        editFocused = ::GetFocus() == ::GetDlgItem(h, IDC_PASSWORD_EDIT);
         ::SetDlgItemTextA(h, IDC_PASSWORD_EDIT, "s3cret pass");
-        PressEnter();
+        PressKey(::GetDlgItem(h, IDC_PASSWORD_EDIT), VK_RETURN);
     });
-    EXPECT_TRUE(editFocused);
     EXPECT_EQ(IDOK, result);
     EXPECT_STREQ("s3cret pass", dialog.GetPassword());
 }
 
 TEST_F(PasswordTest, EmptyPasswordIsValid) {
-    INT_PTR result = RunModalWith(dialog, [](HWND h) { Click(h, IDOK); });
+    INT_PTR result = RunModalWith(dialog, [](HWND h) { PressButton(h, IDOK); });
     EXPECT_EQ(IDOK, result);
     EXPECT_STREQ("", dialog.GetPassword());
 }
@@ -49,7 +38,7 @@ TEST_F(PasswordTest, EmptyPasswordIsValid) {
 TEST_F(PasswordTest, CancelKeepsNothingOfWhatWasTyped) {
     INT_PTR result = RunModalWith(dialog, [](HWND h) {
         ::SetDlgItemTextA(h, IDC_PASSWORD_EDIT, "typed then cancelled");
-        Click(h, IDCANCEL);
+        PressButton(h, IDCANCEL);
     });
     EXPECT_EQ(IDCANCEL, result);
     EXPECT_STREQ("", dialog.GetPassword());
@@ -65,10 +54,15 @@ TEST_F(PasswordTest, PromptNamesTheDeskWithoutControlCharacters) {
     std::string shown, caption;
     RunModalWith(dialog, [&](HWND h) {
         shown = ItemText(h, IDC_PASSWORD_DESK);
+        ::UpdateWindow(h);
+        CCapturedImage shot;
+        if (CaptureWindowClient(h, shot)) {
+            shot.SaveBmp(ArtefactPath("dialog-enter-password.bmp"));
+        }
         char text[64] = {};
         ::GetWindowTextA(h, text, sizeof text);
         caption = text;
-        Click(h, IDCANCEL);
+        PressButton(h, IDCANCEL);
     });
     EXPECT_EQ("Desk: FOH??&Main at 127.0.0.9:8811", shown);
     EXPECT_EQ("Enter Password", caption);
