@@ -100,11 +100,15 @@ protected:
     void DeleteAllUploads() override;
 
 private:
+    // The graphics commands' drawing target on this display's surface.
+    class CDisplayGfxTarget;
     void DeleteSurface();
     // The upload sequence of images and fonts: a new object loaded with a window context of the display replaces
     // the one with its id; one that cannot be loaded is deleted and the old one stays.
     template <typename Load> void PlaceImage(DWORD imageId, Load load);
     template <typename Load> void PlaceFont(DWORD fontId, Load load);
+    // Sends a packet of the display id and, but for DDrw, the id of a missing image or font.
+    void SendRequest(DWORD tag, DWORD id);
 
 public:
     static const int BUILTIN_FONT_SLOTS = 25;

@@ -2,6 +2,7 @@
 
 #include "../support/BmpFile.h"
 #include "../support/FontBlobFile.h"
+#include "../support/GfxBlock.h"
 
 #include <algorithm>
 #include <cstring>
@@ -58,6 +59,42 @@ DeskBytes Frame(uint8_t token, uint32_t displayId = 0) {
     return Packet("DGfx", Raw(payload, commands));
 }
 
+// Uploads and one frame that uses them, acknowledged with token 60 (the picture is drawn in DeskDisplay.h).
+DeskBytes Picture() {
+    DeskBytes all;
+    // Image 1: 2 by 2 RGBA, red and white opaque on one diagonal, transparent on the other.
+    const DeskBytes rgba{255, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0, 7, 255, 255, 255, 255};
+    DeskBytes imgU;
+    U32(U32(U32(U32(U32(U32(imgU, 0), 1), (uint32_t)rgba.size()), 2), 2), 1);
+    Raw(all, Packet("ImgU", Raw(imgU, rgba)));
+    // Image 2: a 2 by 1 BMP, magenta (transparent) then green.
+    BmpFile bmp;
+    bmp.width = 2;
+    bmp.pixels = {255, 0, 255, 0, 255, 0, 0, 0};
+    const DeskBytes file = bmp.Bytes();
+    DeskBytes bmpU;
+    U32(U32(U32(U32(bmpU, 0), 2), (uint32_t)file.size()), 1);
+    Raw(all, Packet("BmpU", Raw(bmpU, file)));
+    // Font 3: 'I' of 2 by 3 pixels of ink, a space of 2.
+    FontBlobFile font;
+    font.spaceWidth = 2;
+    font.height = 3;
+    font.glyphs['I'] = FontBlobFile::FromRows({"##", "##", "##"});
+    const DeskBytes blob = font.Bytes();
+    DeskBytes fntU;
+    U32(U32(U32(U32(fntU, 0), 3), (uint32_t)blob.size()), 0);
+    Raw(all, Packet("FntU", Raw(fntU, blob)));
+
+    GfxBlock block;
+    block.Begin().Palette(1, 0, 0, 255).Palette(2, 255, 255, 0); // the palette changes only inside a frame
+    block.Fill(0, 0, 39, 29, 1).Tile(1, 0, 0, 2, 2, 4, 4).Tile(2, 0, 0, 10, 2, 2, 1);
+    block.FontText(3, 2, 20, 2, 40, 10, 20, 2, "I I").EndFrame().Finish();
+    DeskBytes payload;
+    U32(U8(U32(payload, 0), 60), block.Size());
+    Raw(payload, block.Bytes());
+    return Raw(all, Packet("DGfx", payload));
+}
+
 std::vector<std::string> SplitList(const std::string& list) {
     std::vector<std::string> names;
     std::stringstream in(list);
@@ -68,7 +105,7 @@ std::vector<std::string> SplitList(const std::string& list) {
     return names;
 }
 
-const char* const kStreams[] = {"frames", "garbage", "split", "hostile", "uploads"};
+const char* const kStreams[] = {"frames", "garbage", "split", "hostile", "uploads", "picture"};
 
 // An upload: display id, object id, then the fields of its message and the body.
 DeskBytes Upload(const char* tag, uint32_t id, std::initializer_list<uint32_t> fields, const DeskBytes& body) {
@@ -293,6 +330,8 @@ void CDeskDisplay::Play(const std::string& name, uint64_t startMs) {
         for (size_t i = 0; i < frame.size(); ++i) {
             Queue(DeskBytes(1, frame[i]), startMs + 2 * i);
         }
+    } else if (name == "picture") {
+        Queue(Picture(), startMs);
     } else if (name == "hostile") {
         DeskBytes all;
         DeskBytes falseMagic{'K', 'V', '7', 'R'};
