@@ -88,7 +88,8 @@ DeskBytes Picture() {
     GfxBlock block;
     block.Begin().Palette(1, 0, 0, 255).Palette(2, 255, 255, 0); // the palette changes only inside a frame
     block.Fill(0, 0, 39, 29, 1).Tile(1, 0, 0, 2, 2, 4, 4).Tile(2, 0, 0, 10, 2, 2, 1);
-    block.FontText(3, 2, 20, 2, 40, 10, 20, 2, "I I").EndFrame().Finish();
+    block.FontText(3, 2, 20, 2, 40, 10, 20, 2, "I I");
+    block.Image(61, 0, 0, 5, 5, 0, 0, 5, 5).FontText(62, 2, 0, 0, 5, 5, 0, 0, "x").EndFrame().Finish();
     DeskBytes payload;
     U32(U8(U32(payload, 0), 60), block.Size());
     Raw(payload, block.Bytes());

@@ -15,7 +15,7 @@
 //            that draws 101, 102 and 103 and names image 999 and font 1000, which the display does not have
 //   picture  an RGBA image (id 1), a BMP with magenta transparency (id 2) and a font (id 3), then a frame with
 //            token 60 on a blue 40 by 30 field: image 1 tiled over (2, 2)-(6, 6), image 2 at (10, 2), "I I" in
-//            yellow at (20, 2)
+//            yellow at (20, 2), and image 61 and font 62, which the display does not have
 #pragma once
 
 #include "TestDesk.h"

@@ -382,11 +382,25 @@ TEST_F(DisplayPaint, AFramePlayedByTheTestDeskShowsAtTheDisplayOrigin) {
     CRemoteListenerDesk deskRecord;
     deskRecord.m_address = "127.0.0.1";
     deskRecord.m_port = (WORD)std::stoul(port);
+    // Uploads of an earlier link do not survive a new connection.
+    CRemoteImageManager& images = display.m_imageManager;
+    CRemoteImage* stale = new CRemoteImage(&images);
+    stale->m_id = 1;
+    images.AddImage(stale);
+    CRemoteFont* staleFont = new CRemoteFont;
+    staleFont->m_id = 62;
+    images.AddFont(staleFont);
     display.Connect(&deskRecord, nullptr, FALSE);
+    EXPECT_EQ(images.FindImage(1), nullptr);
+    EXPECT_EQ(images.FindFont(62), nullptr);
 
     ASSERT_TRUE(
         PumpUntil([&] { return record.Read().find("received DGCp id=0 token=60") != std::string::npos; }, 20000))
         << record.Read();
+    // Requests for what the frame named but the display lacks go out before the acknowledgement.
+    const std::string received = record.Read();
+    EXPECT_NE(received.find("received ImgM id=0 image=61"), std::string::npos) << received;
+    EXPECT_NE(received.find("received FntM id=0 font=62"), std::string::npos) << received;
     // Blue field; image 1 tiled over (2, 2)-(6, 6): red and white on its diagonal, the field through the rest;
     // image 2 at (10, 2): its magenta shows the field, then green; "I I" in yellow from (20, 2), 2 by 3 glyphs
     // with a space of 2.
@@ -415,7 +429,12 @@ TEST_F(DisplayPaint, AFramePlayedByTheTestDeskShowsAtTheDisplayOrigin) {
         },
         5000))
         << shown;
+    ASSERT_NE(images.FindImage(1), nullptr);
+    ASSERT_NE(images.FindFont(3), nullptr);
     display.Disconnect(FALSE, "User Disconnected");
+    EXPECT_EQ(images.FindImage(1), nullptr);
+    EXPECT_EQ(images.FindImage(2), nullptr);
+    EXPECT_EQ(images.FindFont(3), nullptr);
     EXPECT_TRUE(desk.WaitForExit(10000));
 }
 } // namespace
