@@ -1,8 +1,7 @@
 #include "watch/win32/XMemDC.h"
 
 CXMemDC::CXMemDC(CDC* target, const CRect* area) : targetDC(target) {
-    // The framework's DC keeps one handle for output and attributes, so the printing test asks the device.
-    offscreen = target->GetDeviceCaps(TECHNOLOGY) != DT_RASPRINTER;
+    offscreen = !target->IsPrinting();
     if (area) {
         rect = *area;
     } else {
@@ -23,6 +22,7 @@ CXMemDC::CXMemDC(CDC* target, const CRect* area) : targetDC(target) {
         ::SetWindowOrgEx(m_hDC, rect.left, rect.top, nullptr);
     } else {
         Attach(target->m_hDC);
+        m_bPrinting = target->m_bPrinting;
     }
     FillSolidRect(&rect, target->GetBkColor());
 }

@@ -265,6 +265,16 @@ TEST(CXMemDC, DrawsOffscreenAndCopiesTheAreaAtTheEnd) {
     }
     EXPECT_EQ(target.Pixels().At(99, 99), RGB(0, 0, 255));
     EXPECT_EQ(target.Pixels().At(0, 0), RGB(1, 2, 3));
+
+    // A printing target is drawn on directly, and keeps its DC.
+    target.m_bPrinting = TRUE;
+    {
+        CXMemDC direct(&target, &area);
+        direct.FillSolidRect(40, 40, 2, 2, RGB(9, 9, 9));
+        EXPECT_EQ(target.Pixels().At(40, 40), RGB(9, 9, 9));
+    }
+    EXPECT_NE(target.m_hDC, nullptr);
+    EXPECT_EQ(target.Pixels().At(41, 41), RGB(9, 9, 9));
 }
 
 TEST(CXMemDC, TextIsClippedToItsRectangleOnAnOffsetSurface) {
