@@ -63,6 +63,9 @@ public:
     void SendKeyDown(WORD key);
     void SendKeyUp(WORD key);
     void SendKeyRepeat(WORD key);
+    // One DKey, or one DTch at a window point (relative for a press, clamped for a drag or release).
+    void SendKeyEvent(BYTE event, DWORD code);
+    void SendTouchEvent(BYTE event, CPoint point);
 
 protected:
     afx_msg void OnPaint();
