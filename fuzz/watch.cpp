@@ -16,10 +16,10 @@ public:
 
 class Desk : public IWatchSendPath {
 public:
-    DWORD state = STATE_CONNECTED;
+    DWORD state = REMOTE_STATE_CONNECTED;
     DWORD GetConnectionState() const override { return state; }
     void SendData(const void* data, DWORD length) override {
-        if (state != STATE_CONNECTED || (length != 20 && length != 24) || std::memcmp(data, "KV7R", 4) != 0) {
+        if (state != REMOTE_STATE_CONNECTED || (length != 20 && length != 24) || std::memcmp(data, "KV7R", 4) != 0) {
             std::abort();
         }
     }

@@ -1,7 +1,6 @@
 #include "watch/WatchModel.h"
 
 #include "protocol/RemoteNetworkBuilder.h"
-#include "protocol/RemotePacketHeader.h"
 
 namespace {
 void WriteU32(CRemoteNetworkBuilder& builder, DWORD value) {
@@ -118,14 +117,14 @@ void CWatchModel::SendFlagChange(BYTE flag) {
     }
     CWatchTable& table = Shown();
     const DWORD record = table.Find(number);
-    if (record == 0 || !m_sendPath || m_sendPath->GetConnectionState() != IWatchSendPath::STATE_CONNECTED) {
+    if (record == 0 || !m_sendPath || m_sendPath->GetConnectionState() != REMOTE_STATE_CONNECTED) {
         return;
     }
     DWORD tag;
     if (m_mode == MODE_CHANNELS) {
-        tag = flag == CWatchTable::FLAG_HIGHLIGHT ? RemoteTag("WHLC") : RemoteTag("WRDC");
+        tag = flag == CWatchTable::FLAG_HIGHLIGHT ? REMOTE_TAG_WHLC : REMOTE_TAG_WRDC;
     } else {
-        tag = flag == CWatchTable::FLAG_HIGHLIGHT ? RemoteTag("WHLG") : RemoteTag("WRDG");
+        tag = flag == CWatchTable::FLAG_HIGHLIGHT ? REMOTE_TAG_WHLG : REMOTE_TAG_WRDG;
     }
     CRemoteNetworkBuilder builder;
     builder.WriteHeader(tag);

@@ -3,6 +3,7 @@
 // sent to the desk. The watch window shows it through IWatchView; flag changes leave through IWatchSendPath.
 #pragma once
 
+#include "display/RemoteDisplayMessages.h"
 #include "framework/String.h"
 #include "framework/WinTypes.h"
 #include "watch/WatchTable.h"
@@ -32,10 +33,9 @@ protected:
     ~IWatchView() = default;
 };
 
-// The display's side as the watch needs it: its connection state and its one send path.
+// The display's side as the watch needs it: its connection state (RemoteDisplayState) and its one send path.
 class IWatchSendPath {
 public:
-    static const DWORD STATE_CONNECTED = 5;
     virtual DWORD GetConnectionState() const = 0;
     // Queues the whole packet or drops it silently.
     virtual void SendData(const void* data, DWORD length) = 0;

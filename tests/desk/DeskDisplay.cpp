@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <sstream>
 
 namespace {
@@ -106,7 +107,7 @@ std::vector<std::string> SplitList(const std::string& list) {
     return names;
 }
 
-const char* const kStreams[] = {"frames", "garbage", "split", "hostile", "uploads", "picture"};
+const char* const kStreams[] = {"frames", "garbage", "split", "hostile", "uploads", "picture", "watch"};
 
 // An upload: display id, object id, then the fields of its message and the body.
 DeskBytes Upload(const char* tag, uint32_t id, std::initializer_list<uint32_t> fields, const DeskBytes& body) {
@@ -116,6 +117,27 @@ DeskBytes Upload(const char* tag, uint32_t id, std::initializer_list<uint32_t> f
         U32(payload, f);
     }
     return Packet(tag, Raw(payload, body));
+}
+
+struct WatchItem {
+    uint32_t number;
+    const char* name;
+    uint8_t flags;
+};
+
+// A watch table: count, record size 9, first record at 12, the records, then their names.
+DeskBytes WatchTable(std::initializer_list<WatchItem> items) {
+    DeskBytes b;
+    U32(U32(U32(b, (uint32_t)items.size()), 9), 12);
+    uint32_t name = 12 + 9 * (uint32_t)items.size();
+    for (const WatchItem& item : items) {
+        U8(U32(U32(b, item.number), name), item.flags);
+        name += (uint32_t)strlen(item.name) + 1;
+    }
+    for (const WatchItem& item : items) {
+        Text(b, item.name);
+    }
+    return b;
 }
 } // namespace
 
@@ -299,6 +321,14 @@ void CDeskDisplay::Handle(const unsigned char* packet, uint32_t length, uint64_t
     } else if (tag == "DKey" || tag == "DTch") {
         record.Line("received %s id=%u event=%u a=%u b=%u", tag.c_str(), field(0), size >= 5 ? payload[4] : 0u,
                     size >= 9 ? LoadU32(payload + 5) : 0u, size >= 13 ? LoadU32(payload + 9) : 0u);
+    } else if (tag == "WHLC" || tag == "WHLG" || tag == "WRDC" || tag == "WRDG") {
+        if (size == 8 && field(0) == 1) {
+            record.Line("received %s on number=%u", tag.c_str(), field(4));
+        } else if (size == 4 && field(0) == 0) {
+            record.Line("received %s off", tag.c_str());
+        } else {
+            record.Line("received %s length=%u", tag.c_str(), length);
+        }
     } else if (tag == "WSAC") {
         record.Line("received WSAC");
     } else if (tag == "DCon" || tag == "DDrw") {
@@ -385,6 +415,15 @@ void CDeskDisplay::Play(const std::string& name, uint64_t startMs) {
         DeskBytes frame;
         U32(U8(U32(frame, 0), 50), (uint32_t)commands.size());
         Raw(all, Packet("DGfx", Raw(frame, commands)));
+        Queue(all, startMs);
+    } else if (name == "watch") {
+        // Channel 2 and group 11 are highlighted, group 10 is dimmed, by their tables and by the lists after them.
+        DeskBytes all;
+        Raw(all, Packet("Wchn", WatchTable({{1, "Front", 0}, {2, "Back", 2}, {3, "Side", 0}})));
+        Raw(all, Packet("Wgrp", WatchTable({{10, "Stage", 1}, {11, "House", 2}})));
+        DeskBytes highlighted, dimmed;
+        Raw(all, Packet("WHLC", U32(U32(highlighted, 1), 2)));
+        Raw(all, Packet("WRDG", U32(U32(dimmed, 1), 10)));
         Queue(all, startMs);
     }
     m_desk->Recorder().Line("playing %s", name.c_str());

@@ -181,5 +181,5 @@ const char* DeskUsage() {
            "  --no-pings          send no pings once connected\n"
            "  --silence-after MS  send nothing from MS after connecting\n"
            "  --play LIST         scripted streams once connected, comma-separated: frames, garbage, split,\n"
-           "                      hostile, uploads, picture\n";
+           "                      hostile, uploads, picture, watch\n";
 }

@@ -1,7 +1,22 @@
 #include "watch/win32/WatchInterface.h"
 
-CWatchInterface::CWatchInterface() : m_model(this) {
+#include "display/win32/RemoteDisplay.h"
+
+CWatchInterface::CWatchInterface() : m_link(this), m_model(this) {
     Refresh();
+}
+
+void CWatchInterface::SetDisplay(CRemoteDisplay* linked) {
+    display = linked;
+    m_model.SetSendPath(linked ? &m_link : nullptr);
+}
+
+DWORD CWatchInterface::DisplayLink::GetConnectionState() const {
+    return m_owner->display->m_state;
+}
+
+void CWatchInterface::DisplayLink::SendData(const void* data, DWORD length) {
+    m_owner->display->SendData(data, length);
 }
 
 CWatchInterface::~CWatchInterface() = default;

@@ -4,28 +4,33 @@
 // through the display's send path. The rules are CWatchModel's; this class gives them the window.
 #pragma once
 
+#include "display/RemoteDisplayCore.h"
 #include "watch/WatchModel.h"
 #include "watch/win32/WatchWindow.h"
 
-class CWatchInterface : public CWatchWindow {
+class CRemoteDisplay;
+
+class CWatchInterface : public CWatchWindow, public IRemoteWatchSink {
 public:
     CWatchInterface();
     ~CWatchInterface() override;
 
-    // The desk's watch messages: the bytes after the packet header and their count.
-    void SetChannelTable(const BYTE* data, DWORD length);
-    void SetGroupTable(const BYTE* data, DWORD length);
-    void SetHighlightedChannels(const BYTE* data, DWORD length);
-    void SetHighlightedGroups(const BYTE* data, DWORD length);
-    void SetRemDimChannels(const BYTE* data, DWORD length);
-    void SetRemDimGroups(const BYTE* data, DWORD length);
+    // The display whose connection carries the flag changes (not owned; nullptr: none). The connected page sets
+    // it, and the display's watch sink, at every connection set-up.
+    void SetDisplay(CRemoteDisplay* display);
+    CRemoteDisplay* GetDisplay() const { return display; }
+
+    // The desk's watch messages from the display's dispatcher: the bytes after the packet header and their count.
+    void SetChannelTable(const BYTE* data, DWORD length) override;
+    void SetGroupTable(const BYTE* data, DWORD length) override;
+    void SetHighlightedChannels(const BYTE* data, DWORD length) override;
+    void SetHighlightedGroups(const BYTE* data, DWORD length) override;
+    void SetRemDimChannels(const BYTE* data, DWORD length) override;
+    void SetRemDimGroups(const BYTE* data, DWORD length) override;
 
     void Refresh();
     void OnButtonDown(int index, BOOL repeat) override;
     void OnButtonUp(int index) override;
-
-    // Where flag changes go; nullptr sends nothing.
-    void SetSendPath(IWatchSendPath* path) { m_model.SetSendPath(path); }
 
     // Records of the channel table and of the group table, by their offset in the stored table (0: none).
     DWORD FirstChannel() const { return m_model.Channels().First(); }
@@ -50,5 +55,18 @@ public:
     DWORD GetCurrentGroup() const { return m_model.GetCurrentGroup(); }
 
 private:
+    // The display's state and send path as the model asks for them.
+    class DisplayLink : public IWatchSendPath {
+    public:
+        explicit DisplayLink(CWatchInterface* owner) : m_owner(owner) {}
+        DWORD GetConnectionState() const override;
+        void SendData(const void* data, DWORD length) override;
+
+    private:
+        CWatchInterface* m_owner;
+    };
+
+    CRemoteDisplay* display = nullptr;
+    DisplayLink m_link;
     CWatchModel m_model;
 };

@@ -25,6 +25,8 @@ void ClipTo(CDC* dc, const RECT& logical) {
 }
 } // namespace
 
+IMPLEMENT_DYNAMIC(CWatchWindow, CWnd)
+
 BEGIN_MESSAGE_MAP(CWatchWindow, CWnd)
 ON_WM_TIMER()
 ON_WM_PAINT()

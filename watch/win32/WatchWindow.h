@@ -9,6 +9,8 @@
 #include "watch/WatchModel.h"
 
 class CWatchWindow : public CWnd, public IWatchView {
+    DECLARE_DYNAMIC(CWatchWindow)
+
 public:
     CWatchWindow();
     ~CWatchWindow() override;

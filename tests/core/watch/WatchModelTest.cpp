@@ -26,7 +26,7 @@ public:
 
 class FakeSendPath : public IWatchSendPath {
 public:
-    DWORD state = STATE_CONNECTED;
+    DWORD state = REMOTE_STATE_CONNECTED;
     std::vector<std::vector<BYTE>> packets;
     DWORD GetConnectionState() const override { return state; }
     void SendData(const void* data, DWORD length) override {
@@ -151,12 +151,12 @@ TEST_F(WatchModelTest, FlagButtonsSendNothingWithoutAnItemOrALink) {
     Press(WATCH_BUTTON_NEXT);
     EXPECT_EQ(model.GetCurrentChannel(), 1u);
     for (DWORD state = 0; state <= 7; ++state) {
-        if (state != IWatchSendPath::STATE_CONNECTED) {
+        if (state != REMOTE_STATE_CONNECTED) {
             desk.state = state;
             Press(WATCH_BUTTON_HIGHLIGHT);
         }
     }
-    desk.state = IWatchSendPath::STATE_CONNECTED;
+    desk.state = REMOTE_STATE_CONNECTED;
     model.SetSendPath(nullptr);
     Press(WATCH_BUTTON_HIGHLIGHT);
     EXPECT_TRUE(desk.packets.empty());

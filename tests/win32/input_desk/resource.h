@@ -1,0 +1,3 @@
+#define IDD_DISPLAY_DIALOG 100
+#define IDC_DISPLAY 1000
+#define IDC_OTHER 1001
