@@ -260,15 +260,25 @@ TEST_F(InputDeskTest, TheWatchWindowShowsTheDeskTablesAndItsButtonsSendFlagChang
 }
 
 namespace {
+// One key typed into the display (press and release), and the lines the desk must then have recorded once more.
+struct KeyStep {
+    WORD vk;
+    Lines expected;
+};
+
 // A dialog holding the display as a custom control, with an edit box and OK and Cancel. Its timer drives the
-// test from inside the modal loop: keys go to the display once it is connected; the dialog ends itself with 77
-// when the desk has recorded them.
+// test from inside the modal loop: once the display is connected, each key is typed with the dialog in front and
+// the display focused; a key whose input another process's window took is typed again, a bounded number of
+// times. The dialog ends itself with 77 when every step was recorded; Enter or Escape reaching the dialog manager
+// would end it with IDOK or IDCANCEL first.
 class CDisplayDialog : public CDialog {
 public:
     CDisplayDialog() : CDialog(IDD_DISPLAY_DIALOG) {}
-    std::function<bool()> connected, typed;
-    std::function<void()> type;
+    std::function<void()> connect;
+    std::function<int(const std::string&)> count;
+    std::vector<KeyStep> steps;
     bool focusMovedOn = false;
+    std::string failure;
     CRemoteDisplay display;
 
     BOOL OnInitDialog() override {
@@ -283,21 +293,61 @@ public:
 
 protected:
     void OnTimer(UINT_PTR) {
-        if (::GetTickCount() - m_start > 40000) {
-            EndDialog(-2);
-        } else if (m_phase == 0 && connected()) {
-            m_phase = 1;
-            type();
-        } else if (m_phase == 1 && typed()) {
+        const DWORD now = ::GetTickCount();
+        if (now - m_start > 60000) {
+            Fail("out of time");
+        } else if (display.m_state != REMOTE_STATE_CONNECTED) {
+            connect();
+        } else if (m_step == steps.size()) {
             focusMovedOn = ::GetFocus() == ::GetDlgItem(m_hWnd, IDC_OTHER);
             EndDialog(77);
+        } else if (!m_waiting) {
+            if (::GetForegroundWindow() != m_hWnd || ::GetFocus() != display.m_hWnd) {
+                ::SetForegroundWindow(m_hWnd);
+                ::SetFocus(display.m_hWnd);
+                return;
+            }
+            m_before.clear();
+            for (const std::string& line : steps[m_step].expected) {
+                m_before.push_back(count(line));
+            }
+            SendKey(steps[m_step].vk, false);
+            SendKey(steps[m_step].vk, true);
+            m_waiting = true;
+            m_sent = now;
+        } else if (Recorded()) {
+            ++m_step;
+            m_attempt = 0;
+            m_waiting = false;
+        } else if (now - m_sent > 5000) {
+            m_waiting = false;
+            if (++m_attempt == 3) {
+                Fail("key " + std::to_string(steps[m_step].vk) + " never arrived");
+            }
         }
     }
     DECLARE_MESSAGE_MAP()
 
 private:
-    int m_phase = 0;
-    DWORD m_start = 0;
+    bool Recorded() const {
+        const Lines& expected = steps[m_step].expected;
+        for (size_t i = 0; i < expected.size(); ++i) {
+            if (count(expected[i]) <= m_before[i]) {
+                return false;
+            }
+        }
+        return true;
+    }
+    void Fail(const std::string& why) {
+        failure = why;
+        EndDialog(-2);
+    }
+
+    size_t m_step = 0;
+    int m_attempt = 0;
+    bool m_waiting = false;
+    std::vector<int> m_before;
+    DWORD m_start = 0, m_sent = 0;
 };
 
 BEGIN_MESSAGE_MAP(CDisplayDialog, CDialog)
@@ -308,28 +358,19 @@ END_MESSAGE_MAP()
 TEST_F(InputDeskTest, InADialogEnterEscapeAndTheArrowsGoToTheDeskAndTabMovesTheFocus) {
     StartDesk("");
     CDisplayDialog dialog;
-    dialog.connected = [&] {
+    dialog.connect = [&] {
         if (!dialog.display.m_desk) {
             dialog.display.Connect(&record, nullptr, FALSE);
         }
-        if (dialog.display.m_state != REMOTE_STATE_CONNECTED || ::GetForegroundWindow() != dialog.m_hWnd) {
-            ::SetForegroundWindow(dialog.m_hWnd);
-            return false;
-        }
-        return ::GetFocus() == dialog.display.m_hWnd;
     };
-    dialog.type = [] {
-        for (WORD vk : {VK_RETURN, VK_ESCAPE, VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN, VK_TAB}) {
-            SendKey(vk, false);
-            SendKey(vk, true);
-        }
-    };
-    dialog.typed = [&] { return Count(Key(0, 73)) == 1; };
-    EXPECT_EQ(dialog.DoModal(), 77) << file->Read();
-    for (int code : {74, 127, 112, 110, 113, 111}) {
-        EXPECT_EQ(Count(Key(0, code)), 1) << code;
-        EXPECT_EQ(Count(Key(1, code)), 1) << code;
+    dialog.count = [this](const std::string& line) { return Count(line); };
+    const std::pair<WORD, int> kept[] = {{VK_RETURN, 74}, {VK_ESCAPE, 127}, {VK_LEFT, 112},
+                                         {VK_UP, 110},    {VK_RIGHT, 113},  {VK_DOWN, 111}};
+    for (const auto& key : kept) {
+        dialog.steps.push_back({key.first, {Key(0, key.second), Key(1, key.second)}});
     }
+    dialog.steps.push_back({VK_TAB, {Key(0, 73)}});
+    EXPECT_EQ(dialog.DoModal(), 77) << dialog.failure << "\n" << file->Read();
     EXPECT_EQ(Count(Key(1, 73)), 0); // Tab's release went to the control that took the focus
     EXPECT_TRUE(dialog.focusMovedOn);
 }
