@@ -146,6 +146,21 @@ BOOL CRemoteNetworkPacket::Assign(DWORD size, const void* bytes, DWORD address, 
     return TRUE;
 }
 
+BOOL CRemoteNetworkPacket::Reserve(DWORD capacity) {
+    UseOwnedBuffer();
+    if (m_buffer && capacity <= m_capacity) {
+        return TRUE;
+    }
+    BYTE* block = (BYTE*)realloc(m_buffer, capacity > 0 ? capacity : 1);
+    if (!block) {
+        return FALSE;
+    }
+    m_buffer = block;
+    m_readBase = block;
+    m_capacity = capacity;
+    return TRUE;
+}
+
 BOOL CRemoteNetworkPacket::SetSize(DWORD size) {
     if (!m_buffer || size > m_capacity) {
         return FALSE;

@@ -32,6 +32,9 @@ public:
     // The owned buffer holds exactly size bytes copied from bytes, or zeros when bytes is NULL. A smaller buffer
     // is replaced; when that allocation fails the packet is left empty without a buffer.
     BOOL Assign(DWORD size, const void* bytes, DWORD address, WORD port);
+    // Grows the owned buffer to at least capacity bytes, keeping its bytes, so that appends up to it copy nothing
+    // again; an attached view is let go first. FALSE, with nothing changed, when the memory cannot be had.
+    BOOL Reserve(DWORD capacity);
 
     DWORD GetSize() const { return m_size; }
     DWORD GetCapacity() const { return m_capacity; }

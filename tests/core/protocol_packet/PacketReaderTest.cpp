@@ -246,6 +246,27 @@ TEST(PacketReader, AppendGrowsWithSpareAndRemoveKeepsTheBlock) {
     EXPECT_EQ(p.GetCapacity(), 4058u);
 }
 
+TEST(PacketReader, ReserveGrowsTheBlockOnceForTheAppendsThatFollow) {
+    CRemoteNetworkPacket p;
+    const BYTE a[4] = {1, 2, 3, 4};
+    ASSERT_TRUE(p.Append(sizeof(a), a));
+    ASSERT_TRUE(p.Reserve(100000));
+    EXPECT_EQ(p.GetCapacity(), 100000u);
+    EXPECT_EQ(p.GetSize(), 4u);
+    EXPECT_EQ(memcmp(p.GetReadBase(), a, 4), 0);
+    const BYTE* block = p.GetReadBase();
+    std::vector<BYTE> more(99996, 0x55);
+    ASSERT_TRUE(p.Append((DWORD)more.size(), more.data()));
+    EXPECT_EQ(p.GetReadBase(), block);
+    EXPECT_EQ(p.GetCapacity(), 100000u);
+    // A smaller reservation keeps the block and its bytes.
+    EXPECT_TRUE(p.Reserve(10));
+    EXPECT_EQ(p.GetCapacity(), 100000u);
+    EXPECT_EQ(p.GetReadBase(), block);
+    EXPECT_EQ(p.GetSize(), 100000u);
+    EXPECT_EQ(p.GetReadBase()[99999], 0x55);
+}
+
 // An attached packet's size belongs to the outside memory; the accumulator operations let the view go and work
 // on the owned bytes, of which there are none after Attach.
 TEST(PacketReader, AccumulatorOperationsOnAnAttachedPacketLetTheViewGo) {
