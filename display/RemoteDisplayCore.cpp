@@ -5,6 +5,7 @@
 #include "protocol/RemoteListenerDesk.h"
 #include "protocol/RemoteNetworkBuilder.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstring>
 
@@ -413,6 +414,12 @@ void CRemoteDisplayCore::OnReceive(int) {
             const int n = ReceiveFromLink(chunk, (int)sizeof chunk);
             if (n <= 0) {
                 break;
+            }
+            // Doubling keeps a large upload that arrives in many reads from being copied again at every read.
+            const uint64_t needed = (uint64_t)m_receiveBuffer.GetSize() + (DWORD)n;
+            if (needed > m_receiveBuffer.GetCapacity()) {
+                const uint64_t doubled = 2 * (uint64_t)m_receiveBuffer.GetCapacity();
+                m_receiveBuffer.Reserve((DWORD)std::min<uint64_t>(std::max(needed, doubled), 0xFFFFFFFFu));
             }
             m_receiveBuffer.Append((DWORD)n, chunk);
             if ((DWORD)n >= budget) {
