@@ -347,6 +347,27 @@ TEST_F(DisplayTest, QualityFallsWithSilenceAndRecoversOverItsHold) {
     EXPECT_TRUE(Logged("Connection Status change to 3"));
 }
 
+TEST_F(DisplayTest, QualityStepsAtTheirSilenceBoundaries) {
+    struct Case {
+        DWORD silence;
+        int quality;
+    } cases[] = {{2999, 1}, {3000, 2}, {4999, 2}, {5000, 3}};
+    for (const Case& c : cases) {
+        ConnectFully();
+        Advance(c.silence);
+        display.OnTick();
+        EXPECT_EQ(display.m_connectionQuality, c.quality) << c.silence;
+    }
+}
+
+TEST_F(DisplayTest, DisconnectBeforeTheConnectionRequestForgetsThePassword) {
+    display.Connect(&desk, "pw", FALSE);
+    display.OnConnect(0);
+    EXPECT_STREQ(display.m_password.GetText(), "pw");
+    display.Disconnect(FALSE, "User Disconnected");
+    EXPECT_TRUE(display.m_password.IsEmpty());
+}
+
 TEST_F(DisplayTest, PingsGoOutEverySecondOfConnectedTicksNumberedFromZeroPerLink) {
     ConnectFully();
     TickFor(900);

@@ -2,6 +2,8 @@
 // and what the dispatcher does with each message in each state.
 #include "DisplayFixture.h"
 
+#include <functional>
+
 namespace {
 typedef std::vector<std::string> Lines;
 
@@ -282,10 +284,79 @@ TEST_F(StreamTest, WatchMessagesReachTheAttachedSinkWithTheirPayload) {
 
 TEST_F(StreamTest, PartialPacketOfAClosedLinkDoesNotSwallowTheNextLink) {
     const Bytes upload = DeskPacket("FntU", Payload().U32(0).U32(1).U32(100).U32(0).Fill(100, 0));
-    display.Feed(Bytes(upload.begin(), upload.begin() + 40));
-    ConnectFully();
-    display.Feed(Gfx(0, Bytes{255}));
-    EXPECT_EQ(display.gfxBlocks.size(), 1u);
-    EXPECT_TRUE(display.uploads.empty());
+    for (bool disconnectFirst : {true, false}) {
+        ConnectFully();
+        display.gfxBlocks.clear();
+        display.Feed(Bytes(upload.begin(), upload.begin() + 40));
+        if (disconnectFirst) {
+            display.Disconnect(FALSE, "User Disconnected");
+            EXPECT_EQ(display.m_receiveBuffer.GetSize(), 0u);
+        }
+        ConnectFully();
+        display.Feed(Gfx(0, Bytes{255}));
+        EXPECT_EQ(display.gfxBlocks.size(), 1u) << disconnectFirst;
+        EXPECT_TRUE(display.uploads.empty()) << disconnectFirst;
+    }
+}
+
+// A display whose handlers run code of the test while a packet is being dispatched, as a nested message loop or
+// an owner's override could.
+class CReenteringDisplay : public CRecordingDisplayCore {
+public:
+    std::function<void()> duringGfx, duringFonts;
+
+protected:
+    void ExecuteGfxCommands(DWORD length, const BYTE* commands) override {
+        CRecordingDisplayCore::ExecuteGfxCommands(length, commands);
+        RunOnce(duringGfx);
+    }
+    void CreateBuiltinFonts() override {
+        CRecordingDisplayCore::CreateBuiltinFonts();
+        RunOnce(duringFonts);
+    }
+
+private:
+    static void RunOnce(std::function<void()>& hook) {
+        if (hook) {
+            const std::function<void()> run = hook;
+            hook = nullptr;
+            run();
+        }
+    }
+};
+
+TEST_F(DisplayTest, LinkReopenedDuringADispatchDropsTheOldLinksRemainingBytes) {
+    CReenteringDisplay d;
+    d.Connect(&desk, "", FALSE);
+    d.OnConnect(0);
+    d.Feed(DeskPacket("DIRs"));
+    d.duringFonts = [&] { d.Connect(&desk, "", FALSE); };
+    d.Feed(Join({DeskPacket("CRsp", Payload().U32(0).U32(1)), Gfx(1, Bytes{255}), Ping(0)}));
+    EXPECT_EQ(d.m_state, (DWORD)REMOTE_STATE_CONNECTING_SOCKET);
+    EXPECT_TRUE(d.gfxBlocks.empty());
+    EXPECT_EQ(d.m_receiveBuffer.GetSize(), 0u);
+    // The new link runs from its own first byte.
+    d.OnConnect(0);
+    d.Feed(DeskPacket("DIRs"));
+    EXPECT_EQ(d.m_state, (DWORD)REMOTE_STATE_CONNECTING_DISPLAY);
+}
+
+TEST_F(StreamTest, ReadNotificationDuringADispatchIsHandledAfterThePass) {
+    CReenteringDisplay d;
+    d.Connect(&desk, "", FALSE);
+    d.OnConnect(0);
+    d.Feed(Join({DeskPacket("DIRs"), DeskPacket("CRsp", Payload().U32(0).U32(1))}));
+    ASSERT_EQ(d.m_state, (DWORD)REMOTE_STATE_CONNECTED);
+    d.duringGfx = [&] {
+        d.incoming = Join({Gfx(0, Bytes{2}), Gfx(0, Bytes{3})});
+        d.OnReceive(0);
+    };
+    d.Feed(Join({Gfx(0, Bytes{1}), Gfx(0, Bytes{4})}));
+    ASSERT_EQ(d.gfxBlocks.size(), 4u);
+    EXPECT_EQ(d.gfxBlocks[0], Bytes{1});
+    EXPECT_EQ(d.gfxBlocks[1], Bytes{4}); // the bytes already read go first
+    EXPECT_EQ(d.gfxBlocks[2], Bytes{2});
+    EXPECT_EQ(d.gfxBlocks[3], Bytes{3});
+    EXPECT_EQ(d.m_receiveBuffer.GetSize(), 0u);
 }
 } // namespace
