@@ -1,6 +1,10 @@
 // Reassembly and dispatch of a recorded stream of graphics packets into a recording target, against memcpy of
 // the same bytes measured in the same run. The stream arrives in 32768-byte reads, as the socket hands it out;
 // the target counts the command bytes it is given and the socket keeps the acknowledgements.
+//
+// Measured natively, g++ Release, x86_64, 8 cores shared with other builds (load about 25), AMD EPYC
+// (`make bench`): 906 KB stream, memcpy 17 us; reassembly and dispatch 70 us, 4.1 x memcpy; with a log attached
+// (a line per packet) 353 us, 20.5 x.
 #include "foundation/Log.h"
 #include "protocol/RemoteListenerDesk.h"
 #include "tests/support/RecordingDisplayCore.h"
