@@ -70,6 +70,10 @@ typedef struct tagRECT {
     LONG right;
     LONG bottom;
 } RECT;
+
+// Opaque window handle, as <windows.h> declares it with STRICT; the core only stores and compares it.
+struct HWND__;
+typedef HWND__* HWND;
 #endif
 
 // printf-style checking of the framework's and the program's own formatting functions.

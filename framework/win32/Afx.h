@@ -12,6 +12,7 @@
 #include "framework/win32/FileDialog.h"
 #include "framework/win32/Gdi.h"
 #include "framework/win32/RuntimeClass.h"
+#include "framework/win32/StatusBar.h"
 #include "framework/win32/ToolTipCtrl.h"
 #include "framework/win32/Types.h"
 #include "framework/win32/WinApp.h"
