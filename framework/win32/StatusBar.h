@@ -26,8 +26,7 @@ class CStatusBar : public CWnd {
 public:
     // The window style's high word is kept; the control docks at the bottom and has a size grip when the
     // parent has a sizing frame.
-    virtual BOOL Create(CWnd* parent, DWORD style = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM,
-                        UINT id = AFX_IDW_STATUS_BAR);
+    virtual BOOL Create(CWnd* parent, DWORD style = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, UINT id = AFX_IDW_STATUS_BAR);
 
     // One pane per id; ID_SEPARATOR panes start empty, others with the string of that id. Width of a new pane:
     // a quarter of the parent's client width.
