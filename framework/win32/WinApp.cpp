@@ -7,7 +7,20 @@
 
 namespace {
 CWinApp* g_app = nullptr;
+
+// The program file's name without folder and extension.
+CString ModuleBaseName() {
+    char path[MAX_PATH] = {};
+    ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+    CString name(path);
+    name = name.Mid(name.ReverseFind('\\') + 1);
+    int dot = name.ReverseFind('.');
+    if (dot > 0) {
+        name = name.Left(dot);
+    }
+    return name;
 }
+} // namespace
 
 CWinApp::CWinApp(LPCTSTR appName) {
     g_app = this;
@@ -23,8 +36,12 @@ CWinApp::~CWinApp() {
     }
 }
 
-BOOL CWinApp::InitInstance() { return TRUE; }
-int CWinApp::ExitInstance() { return 0; }
+BOOL CWinApp::InitInstance() {
+    return TRUE;
+}
+int CWinApp::ExitInstance() {
+    return 0;
+}
 
 int CWinApp::Run() {
     AfxRunMessageLoop(nullptr);
@@ -51,17 +68,26 @@ CString CWinApp::DefaultProfilePath(LPCTSTR appName) {
     return path;
 }
 
+LPCTSTR CWinApp::ProfilePath() {
+    if (!m_pszProfileName) {
+        // The profile API reads and writes win.ini in the Windows directory when given no file.
+        SetProfilePath(DefaultProfilePath(m_pszAppName ? CString(m_pszAppName) : ModuleBaseName()));
+    }
+    return m_pszProfileName && *m_pszProfileName ? m_pszProfileName : nullptr;
+}
+
 UINT CWinApp::GetProfileInt(LPCTSTR section, LPCTSTR entry, int defaultValue) {
-    return ::GetPrivateProfileIntA(section, entry, defaultValue, m_pszProfileName);
+    LPCTSTR path = ProfilePath();
+    return path ? ::GetPrivateProfileIntA(section, entry, defaultValue, path) : (UINT)defaultValue;
 }
 
 CString CWinApp::GetProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR defaultValue) {
+    LPCTSTR path = ProfilePath();
     // The call gives no length: grow until the text fits with room to spare.
-    for (DWORD size = 256; size <= 1u << 20; size *= 4) {
+    for (DWORD size = 256; path && size <= 1u << 20; size *= 4) {
         CString value;
         char* buffer = value.GetBufferSetLength((int)size);
-        DWORD got = ::GetPrivateProfileStringA(section, entry, defaultValue ? defaultValue : "", buffer, size,
-                                               m_pszProfileName);
+        DWORD got = ::GetPrivateProfileStringA(section, entry, defaultValue ? defaultValue : "", buffer, size, path);
         if (got < size - 2) {
             value.ReleaseBuffer((int)got);
             return value;
@@ -73,19 +99,30 @@ CString CWinApp::GetProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR defaul
 BOOL CWinApp::WriteProfileInt(LPCTSTR section, LPCTSTR entry, int value) {
     CString text;
     text.Format("%d", value);
-    return ::WritePrivateProfileStringA(section, entry, text, m_pszProfileName);
+    return WriteProfileString(section, entry, text);
 }
 
 BOOL CWinApp::WriteProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR value) {
-    return ::WritePrivateProfileStringA(section, entry, value, m_pszProfileName);
+    LPCTSTR path = ProfilePath();
+    return path ? ::WritePrivateProfileStringA(section, entry, value, path) : FALSE;
 }
 
-HICON CWinApp::LoadIcon(UINT id) const { return ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id)); }
+HICON CWinApp::LoadIcon(UINT id) const {
+    return ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id));
+}
 
-CWinApp* AfxGetApp() { return g_app; }
-CWnd* AfxGetMainWnd() { return g_app ? g_app->m_pMainWnd : nullptr; }
-HINSTANCE AfxGetInstanceHandle() { return g_app && g_app->m_hInstance ? g_app->m_hInstance : ::GetModuleHandleA(nullptr); }
-HINSTANCE AfxGetResourceHandle() { return AfxGetInstanceHandle(); }
+CWinApp* AfxGetApp() {
+    return g_app;
+}
+CWnd* AfxGetMainWnd() {
+    return g_app ? g_app->m_pMainWnd : nullptr;
+}
+HINSTANCE AfxGetInstanceHandle() {
+    return g_app && g_app->m_hInstance ? g_app->m_hInstance : ::GetModuleHandleA(nullptr);
+}
+HINSTANCE AfxGetResourceHandle() {
+    return AfxGetInstanceHandle();
+}
 
 int AfxMessageBox(LPCTSTR text, UINT type, UINT) {
     CWnd* main = AfxGetMainWnd();
@@ -167,14 +204,7 @@ int AfxWinMain(HINSTANCE instance, int cmdShow) {
     app->m_nCmdShow = cmdShow;
     if (!app->m_pszAppName) {
         static CString name;
-        char path[MAX_PATH] = {};
-        ::GetModuleFileNameA(nullptr, path, MAX_PATH);
-        name = path;
-        name = name.Mid(name.ReverseFind('\\') + 1);
-        int dot = name.ReverseFind('.');
-        if (dot > 0) {
-            name = name.Left(dot);
-        }
+        name = ModuleBaseName();
         app->m_pszAppName = name;
     }
     if (!app->m_pszProfileName) {

@@ -35,6 +35,8 @@ public:
     HCURSOR LoadStandardCursor(LPCTSTR name) const { return ::LoadCursorA(nullptr, name); }
 
 private:
+    // The profile file; a call made before AfxWinMain chose one uses the default file (never win.ini).
+    LPCTSTR ProfilePath();
     CString m_appName;
     CString m_profilePath;
 };

@@ -3,7 +3,9 @@
 // ---------------------------------------------------------------------------------------------------------------
 // CXLMChildDialogObj
 
-CXLMChildDialogObj::CXLMChildDialogObj() { MarkEmbedded(); }
+CXLMChildDialogObj::CXLMChildDialogObj() {
+    MarkEmbedded();
+}
 
 CXLMChildDialogObj::~CXLMChildDialogObj() {
     XLMReleaseObject(m_pTree);
@@ -82,9 +84,13 @@ void CXLMChildDialogObj::SetZOrder() {
     }
 }
 
-BOOL CXLMChildDialogObj::EnsureVisible(HWND hWnd) { return m_pTree ? m_pTree->EnsureVisible(hWnd) : FALSE; }
+BOOL CXLMChildDialogObj::EnsureVisible(HWND hWnd) {
+    return m_pTree ? m_pTree->EnsureVisible(hWnd) : FALSE;
+}
 
-CXLMLayoutObject* CXLMChildDialogObj::FindControl(UINT nID) { return m_pTree ? m_pTree->FindControl(nID) : nullptr; }
+CXLMLayoutObject* CXLMChildDialogObj::FindControl(UINT nID) {
+    return m_pTree ? m_pTree->FindControl(nID) : nullptr;
+}
 
 // ---------------------------------------------------------------------------------------------------------------
 // CXLMChildDialog

@@ -41,8 +41,8 @@ public:
         XLMMakeSameWidth(this, &m_root, extra, list);
     }
     // A scrolling column with its own scroll bar; NULL without one.
-    template <typename... Entries> static CXLMLayoutObject* ScrollGroup(DWORD flags, CWnd* pScrollBar,
-                                                                        Entries... entries) {
+    template <typename... Entries>
+    static CXLMLayoutObject* ScrollGroup(DWORD flags, CWnd* pScrollBar, Entries... entries) {
         if (!pScrollBar) {
             CXLMLayoutObject* list[] = {xlm::Entry(entries)..., XLM_END_OF_LIST};
             XLMReleaseEntries(list, sizeof...(entries) + 1);

@@ -63,8 +63,7 @@ void CXLMLayoutControl::Attach(CWnd* pDialog) {
 void CXLMLayoutControl::AskMinMax() {
     XLMControlMinMax(m_dwFlags, m_nOrigWidth, m_nOrigHeight, &m_minMax);
     XLMTrace("CXLMLayoutControl::AskMinMax OrigSize %ld,%ld\n", (long)m_nOrigWidth, (long)m_nOrigHeight);
-    XLMTrace("CXLMLayoutControl::AskMinMax MinSize %ld,%ld\n", (long)m_minMax.m_nMinWidth,
-             (long)m_minMax.m_nMinHeight);
+    XLMTrace("CXLMLayoutControl::AskMinMax MinSize %ld,%ld\n", (long)m_minMax.m_nMinWidth, (long)m_minMax.m_nMinHeight);
 }
 
 void CXLMLayoutControl::Layout(const RECT* prc, BOOL bHide) {
@@ -89,4 +88,6 @@ void CXLMLayoutControl::Layout(const RECT* prc, BOOL bHide) {
     }
 }
 
-CXLMLayoutObject* CXLMLayoutControl::FindControl(UINT nID) { return nID == m_nID ? this : nullptr; }
+CXLMLayoutObject* CXLMLayoutControl::FindControl(UINT nID) {
+    return nID == m_nID ? this : nullptr;
+}

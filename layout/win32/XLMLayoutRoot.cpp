@@ -28,7 +28,9 @@ void Subtract(HRGN from, HRGN part) {
 }
 } // namespace
 
-CXLMLayoutRoot::CXLMLayoutRoot() { g_XLMRootList.AddTail(this); }
+CXLMLayoutRoot::CXLMLayoutRoot() {
+    g_XLMRootList.AddTail(this);
+}
 
 CXLMLayoutRoot::~CXLMLayoutRoot() {
     Remove();
@@ -198,7 +200,9 @@ BOOL CXLMLayoutRoot::EnsureVisible(HWND hWnd) {
     return m_pTree->EnsureVisible(hWnd);
 }
 
-CXLMLayoutObject* CXLMLayoutRoot::FindControl(UINT nID) { return m_pTree ? m_pTree->FindControl(nID) : nullptr; }
+CXLMLayoutObject* CXLMLayoutRoot::FindControl(UINT nID) {
+    return m_pTree ? m_pTree->FindControl(nID) : nullptr;
+}
 
 void CXLMLayoutRoot::SetZOrder() {
     if (m_pTree) {

@@ -19,9 +19,13 @@ BOOL TakeChild(CXLMLayoutObject*& slot, CXLMLayoutObject* child, CXLMLayoutObjec
 // ---------------------------------------------------------------------------------------------------------------
 // Group box
 
-CXLMLayoutGrpCtrl::~CXLMLayoutGrpCtrl() { XLMReleaseObject(m_pChild); }
+CXLMLayoutGrpCtrl::~CXLMLayoutGrpCtrl() {
+    XLMReleaseObject(m_pChild);
+}
 
-BOOL CXLMLayoutGrpCtrl::SetChild(CXLMLayoutObject* child) { return TakeChild(m_pChild, child, this); }
+BOOL CXLMLayoutGrpCtrl::SetChild(CXLMLayoutObject* child) {
+    return TakeChild(m_pChild, child, this);
+}
 
 void CXLMLayoutGrpCtrl::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {
     if (m_pChild) {
@@ -63,8 +67,7 @@ void CXLMLayoutGrpCtrl::AskMinMax() {
     }
     m_pChild->AskMinMax();
     XLMGroupBoxMinMax(m_pChild->GetMinMax(), m_nInsetX, m_nInsetY, m_nExtraTop, &m_minMax);
-    XLMTrace("CXLMLayoutGrpCtrl::AskMinMax MinSize %ld,%ld\n", (long)m_minMax.m_nMinWidth,
-             (long)m_minMax.m_nMinHeight);
+    XLMTrace("CXLMLayoutGrpCtrl::AskMinMax MinSize %ld,%ld\n", (long)m_minMax.m_nMinWidth, (long)m_minMax.m_nMinHeight);
 }
 
 void CXLMLayoutGrpCtrl::Layout(const RECT* prc, BOOL bHide) {
@@ -92,11 +95,17 @@ void CXLMLayoutGrpCtrl::Layout(const RECT* prc, BOOL bHide) {
 // ---------------------------------------------------------------------------------------------------------------
 // Tab control
 
-CXLMLayoutTabCtrl::~CXLMLayoutTabCtrl() { XLMReleaseObject(m_pChild); }
+CXLMLayoutTabCtrl::~CXLMLayoutTabCtrl() {
+    XLMReleaseObject(m_pChild);
+}
 
-BOOL CXLMLayoutTabCtrl::SetChild(CXLMLayoutObject* child) { return TakeChild(m_pChild, child, this); }
+BOOL CXLMLayoutTabCtrl::SetChild(CXLMLayoutObject* child) {
+    return TakeChild(m_pChild, child, this);
+}
 
-HWND CXLMLayoutTabCtrl::TabWindow() const { return XLMWindowHandle(m_pTabCtrl); }
+HWND CXLMLayoutTabCtrl::TabWindow() const {
+    return XLMWindowHandle(m_pTabCtrl);
+}
 
 void CXLMLayoutTabCtrl::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {
     if (m_pChild) {
@@ -104,7 +113,9 @@ void CXLMLayoutTabCtrl::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBa
     }
 }
 
-BOOL CXLMLayoutTabCtrl::EnsureVisible(HWND hWnd) { return hWnd && hWnd == TabWindow(); }
+BOOL CXLMLayoutTabCtrl::EnsureVisible(HWND hWnd) {
+    return hWnd && hWnd == TabWindow();
+}
 
 void CXLMLayoutTabCtrl::SetZOrder() {
     HWND tab = TabWindow();
