@@ -23,7 +23,9 @@ CXLMDialog::~CXLMDialog() = default;
 BOOL CXLMDialog::OnInitDialog() {
     CDialog::OnInitDialog();
     if (m_bResizable) {
-        ModifyStyle(0, WS_THICKFRAME, 0);
+        // The frame is recalculated at once: InitLayout fits the window by its client area, which a frame
+        // changed later would shrink under the tree's minimum.
+        ModifyStyle(0, WS_THICKFRAME, SWP_FRAMECHANGED);
         m_root.SetStatusBar(TRUE);
         if (m_wndStatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR)) {
             static const UINT indicators[] = {ID_SEPARATOR};

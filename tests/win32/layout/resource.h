@@ -1,0 +1,27 @@
+#pragma once
+#define IDD_SIMPLE 300
+#define IDD_WRAPPERS 301
+#define IDD_SCROLL 302
+#define IDD_PAGE_ONE 303
+#define IDD_PAGE_TWO 304
+#define IDD_PAINT 305
+
+#define IDC_EDIT 1001
+#define IDC_GO 1002
+#define IDC_LIST 1003
+#define IDC_SPIN_EDIT 1004
+#define IDC_SPIN 1005
+#define IDC_LONG_BUTTON 1006
+
+#define IDC_BOX 1101
+#define IDC_BOX_BUTTON 1102
+#define IDC_TAB 1103
+#define IDC_TAB_LIST 1104
+
+#define IDC_SCROLLBAR 1201
+#define IDC_ROW_FIRST 1210
+
+#define IDC_PAGE_EDIT 1301
+#define IDC_PAGE_LIST 1302
+
+#define IDC_HIDDEN_BUTTON 1401
