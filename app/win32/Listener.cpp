@@ -2,7 +2,7 @@
 
 #include "app/win32/MainDlg.h"
 
-CListener::CListener() = default;
+CListener::CListener(WORD port) : CRemoteListener(port) {}
 
 CListener::~CListener() {
     m_pNotifyTarget = nullptr;

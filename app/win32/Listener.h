@@ -8,7 +8,8 @@ class CMainDlg;
 
 class CListener : public CRemoteListener {
 public:
-    CListener();
+    // Tests pass a port of their own (0: one the system chooses); the program listens on the discovery port.
+    explicit CListener(WORD port = kDiscoveryPort);
     ~CListener() override;
 
     void OnDeskAdded(CRemoteListenerDesk* desk) override;

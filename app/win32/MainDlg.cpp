@@ -11,7 +11,8 @@ ON_WM_PAINT()
 ON_WM_QUERYDRAGICON()
 END_MESSAGE_MAP()
 
-CMainDlg::CMainDlg(CWnd* parent) : CXLMDialog(IDD_MAIN_DIALOG, parent, 0, TRUE) {
+CMainDlg::CMainDlg(CWnd* parent, WORD discoveryPort)
+    : CXLMDialog(IDD_MAIN_DIALOG, parent, 0, TRUE), m_listener(discoveryPort) {
     m_hIcon = AfxGetApp() ? AfxGetApp()->LoadIcon(IDR_MAINFRAME)
                           : ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDR_MAINFRAME));
     m_pages[PAGE_ABOUT] = new CMainPageAbout(nullptr);

@@ -9,7 +9,7 @@
 
 class CMainDlg : public CXLMDialog {
 public:
-    explicit CMainDlg(CWnd* parent = nullptr);
+    explicit CMainDlg(CWnd* parent = nullptr, WORD discoveryPort = CRemoteListener::kDiscoveryPort);
     ~CMainDlg() override;
 
     BOOL OnInitDialog() override;

@@ -1,0 +1,311 @@
+#include "app/win32/MainDlg.h"
+#include "app/win32/MainPageConnected.h"
+#include "app/win32/MainPageSelectDesk.h"
+#include "foundation/XTime.h"
+#include "resources/resource.h"
+#include "support/win32/MessagePump.h"
+#include "support/win32/ModalDriver.h"
+#include "support/win32/ScreenCapture.h"
+#include "support/win32/TestDesk.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+DWORD g_tick = 0;
+DWORD TestTick() {
+    return g_tick;
+}
+
+std::vector<BYTE> Locate(BYTE flag, WORD port, const std::string& name) {
+    std::vector<BYTE> b = {'K', 'V', '7', 'R', 1, 0, 0, 0};
+    DWORD length = (DWORD)(16 + 3 + name.size() + 1);
+    for (int i = 0; i < 4; ++i) {
+        b.push_back((BYTE)(length >> (8 * i)));
+    }
+    b.insert(b.end(), {'L', 'o', 'c', 't', flag, (BYTE)(port & 0xFF), (BYTE)(port >> 8)});
+    b.insert(b.end(), name.begin(), name.end());
+    b.push_back(0);
+    return b;
+}
+
+// The main dialog run modeless on a private profile, its listener on a port of the system's choosing.
+class MainDlgTest : public ::testing::Test {
+protected:
+    testsupport::CTempFile profileFile{"tvp"};
+    CWinApp app{"TavloMonitorTest"};
+    CMainDlg* dlg = nullptr;
+
+    void SetUp() override {
+        app.SetProfilePath(profileFile.Path().c_str());
+        g_tick = 100000;
+        SetTickSourceForTest(TestTick);
+    }
+    void TearDown() override {
+        Close();
+        SetTickSourceForTest(nullptr);
+    }
+    void Open() {
+        dlg = new CMainDlg(nullptr, 0);
+        app.m_pMainWnd = dlg;
+        ASSERT_TRUE(dlg->Create(IDD_MAIN_DIALOG));
+        testsupport::PumpUntil([] { return false; }, 100);
+    }
+    void Close() {
+        if (dlg) {
+            dlg->DestroyWindow();
+            delete dlg;
+            dlg = nullptr;
+            app.m_pMainWnd = nullptr;
+        }
+    }
+    void Write(const char* key, const char* value) {
+        ::WritePrivateProfileStringA("Manual Entries", key, value, profileFile.Path().c_str());
+    }
+    std::string Read(const char* key) {
+        char text[256] = {};
+        ::GetPrivateProfileStringA("Manual Entries", key, "<missing>", text, sizeof text, profileFile.Path().c_str());
+        return text;
+    }
+
+    HWND Item(UINT page, int id) const { return ::GetDlgItem(dlg->GetPage(page)->m_hWnd, id); }
+    HWND List() const { return Item(PAGE_SELECT_DESK, IDC_DESK_LIST); }
+    std::vector<std::string> Rows() const {
+        std::vector<std::string> rows;
+        int count = ListView_GetItemCount(List());
+        for (int row = 0; row < count; ++row) {
+            std::string text;
+            for (int col = 0; col < 3; ++col) {
+                char cell[256] = {};
+                ListView_GetItemText(List(), row, col, cell, sizeof cell);
+                text += (col ? "|" : "") + std::string(cell);
+            }
+            rows.push_back(text);
+        }
+        return rows;
+    }
+    int SelectedRow() const { return ListView_GetNextItem(List(), -1, LVNI_SELECTED); }
+    bool Enabled(UINT page, int id) const { return ::IsWindowEnabled(Item(page, id)) != FALSE; }
+    void Click(UINT page, int id) { ::SendMessageA(Item(page, id), BM_CLICK, 0, 0); }
+    void Announce(const char* from, BYTE flag, WORD port, const std::string& name) {
+        std::vector<BYTE> bytes = Locate(flag, port, name);
+        CRemoteNetworkPacket packet;
+        packet.Assign((DWORD)bytes.size(), bytes.data(), 0, 0);
+        dlg->GetListener().OnLocateMessage(&packet, from, 50000);
+    }
+    void SaveShot(const char* name) {
+        CCapturedImage shot;
+        ::UpdateWindow(dlg->m_hWnd);
+        if (CaptureWindowClient(dlg->m_hWnd, shot)) {
+            shot.SaveBmp(ArtefactPath(name));
+        }
+    }
+};
+
+TEST_F(MainDlgTest, StartsOnTheDeskListWithTheStoredDesksInProfileOrder) {
+    Write("Count", "3");
+    Write("0_Name", "Main");
+    Write("0_Address", "10.0.0.5");
+    Write("0_Port", "8811");
+    Write("0_Passworded", "5");
+    Write("1_Name", "Backup");
+    Write("1_Address", "backup-desk");
+    Write("1_Port", "70000");
+    Open();
+    EXPECT_EQ(PAGE_SELECT_DESK, dlg->GetCurrentPage());
+    EXPECT_EQ(PAGE_NONE, dlg->GetPreviousPage());
+    EXPECT_EQ((std::vector<std::string>{"Main|10.0.0.5:8811|Yes", "Backup|backup-desk:4464|No", "|:0|No"}), Rows());
+    EXPECT_EQ(0, SelectedRow());
+    EXPECT_TRUE(Enabled(PAGE_SELECT_DESK, IDC_CONNECT));
+    EXPECT_TRUE(Enabled(PAGE_SELECT_DESK, IDC_REMOVE));
+    // The hidden controls stay hidden.
+    for (int id : {IDC_INFO, IDC_MODE, IDC_MODE_LABEL}) {
+        EXPECT_FALSE(::IsWindowVisible(Item(PAGE_SELECT_DESK, id))) << id;
+    }
+    SaveShot("page-desk-list.bmp");
+}
+
+TEST_F(MainDlgTest, WithoutDesksConnectIsDisabledAndRemoveDoesNothing) {
+    Open();
+    EXPECT_TRUE(Rows().empty());
+    EXPECT_FALSE(Enabled(PAGE_SELECT_DESK, IDC_CONNECT));
+    EXPECT_TRUE(Enabled(PAGE_SELECT_DESK, IDC_REMOVE));
+    Click(PAGE_SELECT_DESK, IDC_REMOVE);
+    EXPECT_EQ("<missing>", Read("Count"));
+}
+
+TEST_F(MainDlgTest, PageSwitchesKeepThePreviousPage) {
+    Open();
+    dlg->ShowPage(PAGE_SELECT_DESK, FALSE); // already current: nothing changes
+    EXPECT_EQ(PAGE_NONE, dlg->GetPreviousPage());
+    Click(PAGE_SELECT_DESK, IDC_ABOUT);
+    EXPECT_EQ(PAGE_ABOUT, dlg->GetCurrentPage());
+    EXPECT_TRUE(::IsWindowVisible(dlg->GetPage(PAGE_ABOUT)->m_hWnd));
+    EXPECT_FALSE(::IsWindowVisible(dlg->GetPage(PAGE_SELECT_DESK)->m_hWnd));
+    SaveShot("page-about.bmp");
+    Click(PAGE_ABOUT, IDC_BACK);
+    EXPECT_EQ(PAGE_SELECT_DESK, dlg->GetCurrentPage());
+    // The log page returns to the page it was entered from.
+    dlg->ShowPage(PAGE_CONNECTED, FALSE);
+    dlg->ShowPage(PAGE_LOG, FALSE);
+    SaveShot("page-log.bmp");
+    Click(PAGE_LOG, IDC_BACK);
+    EXPECT_EQ(PAGE_CONNECTED, dlg->GetCurrentPage());
+    // A forced switch to the current page makes it its own previous page.
+    dlg->ShowPage(PAGE_CONNECTED, TRUE);
+    EXPECT_EQ(PAGE_CONNECTED, dlg->GetPreviousPage());
+}
+
+TEST_F(MainDlgTest, DeskListFollowsTheListenerEvents) {
+    Write("Count", "1");
+    Write("0_Name", "Manual");
+    Write("0_Address", "10.1.1.1");
+    Write("0_Port", "8811");
+    Open();
+    Announce("127.0.0.7", 0, 8811, "Found");
+    Announce("127.0.0.8", 1, 8812, "Other");
+    EXPECT_EQ(
+        (std::vector<std::string>{"Manual|10.1.1.1:8811|No", "Found|127.0.0.7:8811|No", "Other|127.0.0.8:8812|Yes"}),
+        Rows());
+    // A changed desk moves to the end; the selection stays on row 0.
+    Announce("127.0.0.7", 1, 8811, "Found again");
+    EXPECT_EQ((std::vector<std::string>{"Manual|10.1.1.1:8811|No", "Other|127.0.0.8:8812|Yes",
+                                        "Found again|127.0.0.7:8811|Yes"}),
+              Rows());
+    EXPECT_EQ(0, SelectedRow());
+    // Silent desks age out; the manual one stays.
+    g_tick += 9000;
+    dlg->GetListener().OnTick();
+    EXPECT_EQ((std::vector<std::string>{"Manual|10.1.1.1:8811|No"}), Rows());
+}
+
+TEST_F(MainDlgTest, AddAndRemoveKeepTheProfileInStep) {
+    Open();
+    RunWithDialog(
+        "Add Desk",
+        [](HWND h) {
+            ::SetDlgItemTextA(h, IDC_DESK_NAME, "Side\tStage");
+            ::SetDlgItemTextA(h, IDC_DESK_ADDRESS, "127.0.0.3");
+            ::SendMessageA(::GetDlgItem(h, IDOK), BM_CLICK, 0, 0);
+        },
+        [&] { Click(PAGE_SELECT_DESK, IDC_ADD); });
+    EXPECT_EQ((std::vector<std::string>{"Side\tStage|127.0.0.3:8811|No"}), Rows());
+    EXPECT_EQ("1", Read("Count"));
+    EXPECT_EQ("Side?Stage", Read("0_Name"));
+    EXPECT_EQ("8811", Read("0_Port"));
+    // Cancel rewrites the section all the same.
+    Write("Count", "2");
+    RunWithDialog(
+        "Add Desk", [](HWND h) { ::SendMessageA(::GetDlgItem(h, IDCANCEL), BM_CLICK, 0, 0); },
+        [&] { Click(PAGE_SELECT_DESK, IDC_ADD); });
+    EXPECT_EQ("1", Read("Count"));
+    EXPECT_EQ("", Read("1_Name"));
+
+    Click(PAGE_SELECT_DESK, IDC_REMOVE);
+    EXPECT_TRUE(Rows().empty());
+    EXPECT_EQ("0", Read("Count"));
+    EXPECT_EQ("", Read("0_Name"));
+}
+
+TEST_F(MainDlgTest, ManualDesksSurviveAReopen) {
+    Open();
+    dlg->GetListener().AddDesk("Kept", "127.0.0.4", 8811, 8811, 1);
+    static_cast<CMainPageSelectDesk*>(dlg->GetPage(PAGE_SELECT_DESK))->SaveManualEntries();
+    Close();
+    Open();
+    EXPECT_EQ((std::vector<std::string>{"Kept|127.0.0.4:8811|Yes"}), Rows());
+}
+
+TEST_F(MainDlgTest, ConnectSizesTheDisplayAndDisconnectReturnsToTheList) {
+    Write("Count", "1");
+    Write("0_Name", "Nobody");
+    Write("0_Address", "127.0.0.1");
+    Write("0_Port", "9"); // nothing listens there
+    Open();
+    auto* page = static_cast<CMainPageConnected*>(dlg->GetPage(PAGE_CONNECTED));
+    Click(PAGE_SELECT_DESK, IDC_CONNECT);
+    EXPECT_EQ(PAGE_CONNECTED, dlg->GetCurrentPage());
+    EXPECT_EQ(MODE_MONITOR, page->GetMode());
+    CRect slot;
+    ::GetClientRect(page->GetDisplay().m_hWnd, &slot);
+    EXPECT_GE(slot.Width(), 1024);
+    EXPECT_GE(slot.Height(), 768);
+    // Only "&Disconnect" and the quality icon are shown beneath the display.
+    EXPECT_TRUE(::IsWindowVisible(Item(PAGE_CONNECTED, IDC_DISCONNECT)));
+    EXPECT_TRUE(::IsWindowVisible(Item(PAGE_CONNECTED, IDC_STATUS_ICON)));
+    for (int id : {IDC_INFO, IDC_RUN_SPECIAL, IDC_SEND_EVENT, IDC_SHOW_PANEL, IDC_SHOW_WATCH}) {
+        EXPECT_FALSE(::IsWindowVisible(Item(PAGE_CONNECTED, id))) << id;
+    }
+    testsupport::PumpUntil([] { return false; }, 300);
+    SaveShot("page-connected.bmp");
+    page->GetWatch().ShowWindow(SW_SHOW);
+    Click(PAGE_CONNECTED, IDC_DISCONNECT);
+    EXPECT_EQ(PAGE_SELECT_DESK, dlg->GetCurrentPage());
+    EXPECT_FALSE(::IsWindowVisible(page->GetWatch().m_hWnd));
+}
+
+TEST_F(MainDlgTest, StatusIconFollowsTheQuality) {
+    Open();
+    auto* page = static_cast<CMainPageConnected*>(dlg->GetPage(PAGE_CONNECTED));
+    HWND icon = Item(PAGE_CONNECTED, IDC_STATUS_ICON);
+    struct Case {
+        int quality;
+        UINT icon;
+    } cases[] = {{2, IDI_QUALITY_LATE},
+                 {3, IDI_QUALITY_BAD},
+                 {1, IDI_QUALITY_GOOD},
+                 {0, IDI_QUALITY_GOOD},
+                 {4, IDI_QUALITY_GOOD}};
+    for (const Case& c : cases) {
+        page->SetStatusIcon(c.quality);
+        EXPECT_EQ(::LoadIconA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(c.icon)),
+                  (HICON)::SendMessageA(icon, STM_GETICON, 0, 0))
+            << c.quality;
+    }
+}
+
+class PasswordPromptTest : public MainDlgTest {
+protected:
+    // Connect on the only desk, a passworded one; while the prompt is open, meanwhile() runs, then OK.
+    void ConnectThroughPrompt(const std::function<void()>& meanwhile) {
+        RunWithDialog(
+            "Enter Password",
+            [&](HWND h) {
+                ::SetDlgItemTextA(h, IDC_PASSWORD_EDIT, "pw");
+                meanwhile();
+                ::SendMessageA(::GetDlgItem(h, IDOK), BM_CLICK, 0, 0);
+            },
+            [&] { Click(PAGE_SELECT_DESK, IDC_CONNECT); });
+    }
+};
+
+TEST_F(PasswordPromptTest, ConnectsAfterOk) {
+    Open();
+    Announce("127.0.0.1", 1, 9, "Locked");
+    ConnectThroughPrompt([] {});
+    EXPECT_EQ(PAGE_CONNECTED, dlg->GetCurrentPage());
+}
+
+TEST_F(PasswordPromptTest, DeskThatAgesOutWhileThePromptIsOpenIsNotConnected) {
+    Open();
+    Announce("127.0.0.1", 1, 9, "Locked");
+    ConnectThroughPrompt([&] {
+        g_tick += 9000;
+        dlg->GetListener().OnTick();
+    });
+    EXPECT_EQ(PAGE_SELECT_DESK, dlg->GetCurrentPage());
+}
+
+TEST_F(PasswordPromptTest, NewDeskInTheSameMemoryIsNotConnected) {
+    // The record goes and another one may be made at the same address: the prompt was for the first.
+    Open();
+    dlg->GetListener().AddDesk("Locked", "127.0.0.1", 9, 9, 1);
+    ConnectThroughPrompt([&] {
+        dlg->GetListener().RemoveDesk(dlg->GetListener().GetFirstDesk());
+        dlg->GetListener().AddDesk("Other", "127.0.0.1", 9, 9, 1);
+    });
+    EXPECT_EQ(PAGE_SELECT_DESK, dlg->GetCurrentPage());
+}
+} // namespace
