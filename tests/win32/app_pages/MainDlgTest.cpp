@@ -40,6 +40,8 @@ protected:
 
     void SetUp() override {
         app.SetProfilePath(profileFile.Path().c_str());
+        // As the program's start-up does: the About page's licence view needs it.
+        AfxInitRichEdit();
         g_tick = 100000;
         SetTickSourceForTest(TestTick);
     }
