@@ -1,0 +1,214 @@
+#include "MonitorProcess.h"
+
+#include "MessagePump.h"
+#include "ScreenCapture.h"
+#include "TestDesk.h"
+#include "framework/win32/WinApp.h"
+
+#include <commctrl.h>
+
+namespace testsupport {
+
+namespace {
+struct TopLevelSearch {
+    DWORD processId;
+    const char* caption;
+    HWND found;
+};
+
+BOOL CALLBACK FindTopLevelProc(HWND h, LPARAM lParam) {
+    auto* search = reinterpret_cast<TopLevelSearch*>(lParam);
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(h, &pid);
+    char text[256] = {};
+    ::GetWindowTextA(h, text, sizeof text);
+    if (pid == search->processId && ::IsWindowVisible(h) && ::IsWindowEnabled(h) &&
+        lstrcmpA(text, search->caption) == 0) {
+        search->found = h;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+struct ControlSearch {
+    int id;
+    const char* className;
+    HWND found;
+};
+
+BOOL CALLBACK FindControlProc(HWND h, LPARAM lParam) {
+    auto* search = reinterpret_cast<ControlSearch*>(lParam);
+    char name[64] = {};
+    ::GetClassNameA(h, name, sizeof name);
+    if (::GetDlgCtrlID(h) == search->id && ::IsWindowVisible(::GetParent(h)) &&
+        (!search->className || lstrcmpiA(name, search->className) == 0)) {
+        search->found = h;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// A block of the program's memory, freed when the object goes.
+class CRemoteBlock {
+public:
+    CRemoteBlock(HANDLE process, SIZE_T size) : m_process(process) {
+        m_address = ::VirtualAllocEx(process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    }
+    ~CRemoteBlock() {
+        if (m_address) {
+            ::VirtualFreeEx(m_process, m_address, 0, MEM_RELEASE);
+        }
+    }
+    BYTE* Address() const { return static_cast<BYTE*>(m_address); }
+
+private:
+    HANDLE m_process;
+    void* m_address;
+};
+} // namespace
+
+CMonitorProcess::~CMonitorProcess() {
+    if (m_process.hProcess) {
+        if (!HasEnded()) {
+            ::TerminateProcess(m_process.hProcess, 1);
+            ::WaitForSingleObject(m_process.hProcess, 5000);
+        }
+        ::CloseHandle(m_process.hProcess);
+        ::CloseHandle(m_process.hThread);
+    }
+}
+
+bool CMonitorProcess::Start(DWORD timeoutMs) {
+    if (m_process.hProcess) {
+        return false;
+    }
+    std::string program = TestExecutableFolder() + "TavloMonitor.exe";
+    std::string commandLine = "\"" + program + "\"";
+    std::vector<char> buffer(commandLine.begin(), commandLine.end());
+    buffer.push_back('\0');
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    if (!::CreateProcessA(program.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                          &m_process)) {
+        return false;
+    }
+    PumpUntil([&] { return (m_main = FindTopLevel("Tavlo Monitor")) != nullptr || HasEnded(); }, timeoutMs);
+    if (m_main) {
+        ::SetWindowPos(m_main, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE);
+    }
+    return m_main != nullptr;
+}
+
+bool CMonitorProcess::HasEnded() const {
+    return !m_process.hProcess || ::WaitForSingleObject(m_process.hProcess, 0) == WAIT_OBJECT_0;
+}
+
+bool CMonitorProcess::Close(DWORD timeoutMs) {
+    if (m_main) {
+        ::PostMessageA(m_main, WM_CLOSE, 0, 0);
+    }
+    return PumpUntil([&] { return HasEnded(); }, timeoutMs);
+}
+
+HWND CMonitorProcess::FindTopLevel(const char* caption) const {
+    TopLevelSearch search = {m_process.dwProcessId, caption, nullptr};
+    ::EnumWindows(FindTopLevelProc, (LPARAM)&search);
+    return search.found;
+}
+
+HWND CMonitorProcess::FindControl(HWND root, int id, const char* className) const {
+    ControlSearch search = {id, className, nullptr};
+    ::EnumChildWindows(root, FindControlProc, (LPARAM)&search);
+    return search.found;
+}
+
+std::vector<std::string> CMonitorProcess::ListRows(HWND list) const {
+    std::vector<std::string> rows;
+    const int count = (int)::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0);
+    const SIZE_T textSize = 512;
+    CRemoteBlock block(m_process.hProcess, sizeof(LVITEMA) + textSize);
+    if (!block.Address()) {
+        return rows;
+    }
+    for (int row = 0; row < count && row < 1000; ++row) {
+        std::string line;
+        for (int column = 0; column < 3; ++column) {
+            LVITEMA item = {};
+            item.iSubItem = column;
+            item.cchTextMax = (int)textSize;
+            item.pszText = reinterpret_cast<char*>(block.Address() + sizeof(LVITEMA));
+            char text[512] = {};
+            SIZE_T moved = 0;
+            if (::WriteProcessMemory(m_process.hProcess, block.Address(), &item, sizeof item, &moved) &&
+                ::SendMessageA(list, LVM_GETITEMTEXTA, (WPARAM)row, (LPARAM)block.Address()) >= 0) {
+                ::ReadProcessMemory(m_process.hProcess, item.pszText, text, sizeof text - 1, &moved);
+            }
+            line += (column ? "|" : "") + std::string(text);
+        }
+        rows.push_back(line);
+    }
+    return rows;
+}
+
+bool CMonitorProcess::SelectRow(HWND list, int row) const {
+    CRemoteBlock block(m_process.hProcess, sizeof(LVITEMA));
+    LVITEMA item = {};
+    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    item.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SIZE_T moved = 0;
+    return block.Address() && ::WriteProcessMemory(m_process.hProcess, block.Address(), &item, sizeof item, &moved) &&
+           ::SendMessageA(list, LVM_SETITEMSTATE, (WPARAM)row, (LPARAM)block.Address()) != 0;
+}
+
+void PostClick(HWND button) {
+    ::PostMessageA(button, BM_CLICK, 0, 0);
+}
+
+COLORREF ScreenPixel(HWND window, int x, int y) {
+    POINT p = {x, y};
+    ::ClientToScreen(window, &p);
+    HDC screen = ::GetDC(nullptr);
+    COLORREF colour = ::GetPixel(screen, p.x, p.y);
+    ::ReleaseDC(nullptr, screen);
+    return colour;
+}
+
+bool SaveWindowShot(HWND window, const std::string& name) {
+    RECT client = {};
+    ::GetClientRect(window, &client);
+    ::MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    CCapturedImage shot;
+    return CaptureScreenRect(client, shot) && shot.SaveBmp(ArtefactPath(name));
+}
+
+CProfileGuard::CProfileGuard() {
+    // The same file the program finds: the framework's default for an application named after its file.
+    m_path = (const char*)CWinApp::DefaultProfilePath("TavloMonitor");
+    m_backup = m_path + ".before-test";
+    if (::GetFileAttributesA(m_backup.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        // Left by a test that never finished: that copy is the operator's; the current file is a test's.
+        ::DeleteFileA(m_path.c_str());
+        m_hadFile = true;
+    } else {
+        m_hadFile = ::MoveFileA(m_path.c_str(), m_backup.c_str()) != FALSE;
+    }
+}
+
+CProfileGuard::~CProfileGuard() {
+    ::DeleteFileA(m_path.c_str());
+    if (m_hadFile) {
+        ::MoveFileA(m_backup.c_str(), m_path.c_str());
+    }
+}
+
+void CProfileGuard::Write(const char* section, const char* key, const char* value) const {
+    ::WritePrivateProfileStringA(section, key, value, m_path.c_str());
+}
+
+std::string CProfileGuard::Read(const char* section, const char* key) const {
+    char text[512] = {};
+    ::GetPrivateProfileStringA(section, key, "<missing>", text, sizeof text, m_path.c_str());
+    return text;
+}
+
+} // namespace testsupport

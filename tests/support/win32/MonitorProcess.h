@@ -1,0 +1,68 @@
+// The real program under test: started from the test executable's folder, its windows found and driven from
+// this process (list-view rows read through the program's memory, buttons clicked by posted messages, pixels read
+// from the screen), and ended when the object goes.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+class CMonitorProcess {
+public:
+    CMonitorProcess() = default;
+    ~CMonitorProcess();
+    CMonitorProcess(const CMonitorProcess&) = delete;
+    CMonitorProcess& operator=(const CMonitorProcess&) = delete;
+
+    // Starts TavloMonitor.exe and waits (bounded) for its main window, which is then kept topmost at (0, 0) so
+    // that the screen shows it above other tests' windows.
+    bool Start(DWORD timeoutMs = 20000);
+    // Asks the main window to close and waits for the program to end; false when it did not end in time.
+    bool Close(DWORD timeoutMs = 10000);
+    bool HasEnded() const;
+
+    HWND MainWindow() const { return m_main; }
+    // A visible, enabled top-level window of the program with this caption, or NULL.
+    HWND FindTopLevel(const char* caption) const;
+    // The first child (at any depth) with this control id whose parent is visible, or NULL.
+    HWND FindControl(HWND root, int id, const char* className = nullptr) const;
+
+    // The rows of a list view of the program, each as its three columns joined by '|'.
+    std::vector<std::string> ListRows(HWND list) const;
+    bool SelectRow(HWND list, int row) const;
+
+private:
+    PROCESS_INFORMATION m_process = {};
+    HWND m_main = nullptr;
+};
+
+// Presses a button of another process: posted, so a handler that opens a modal dialog does not block the test.
+void PostClick(HWND button);
+// The colour at a point of a window's client area, read from the screen.
+COLORREF ScreenPixel(HWND window, int x, int y);
+// Saves a window's client area, read from the screen, as an artefact.
+bool SaveWindowShot(HWND window, const std::string& name);
+
+// The program's profile file, kept private to a test: what was there is moved aside on construction and put
+// back when the object goes.
+class CProfileGuard {
+public:
+    CProfileGuard();
+    ~CProfileGuard();
+    CProfileGuard(const CProfileGuard&) = delete;
+    CProfileGuard& operator=(const CProfileGuard&) = delete;
+
+    const std::string& Path() const { return m_path; }
+    void Write(const char* section, const char* key, const char* value) const;
+    std::string Read(const char* section, const char* key) const;
+
+private:
+    std::string m_path;
+    std::string m_backup;
+    bool m_hadFile = false;
+};
+
+} // namespace testsupport

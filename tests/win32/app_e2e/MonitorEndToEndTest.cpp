@@ -1,0 +1,244 @@
+// The real program against the test desk: discovery, connecting with and without a password, the desk's frame
+// on the screen, the quality icon, Disconnect, the profile across a restart.
+#include "resources/resource.h"
+#include "support/win32/MessagePump.h"
+#include "support/win32/MonitorProcess.h"
+#include "support/win32/TestDesk.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace testsupport;
+
+namespace {
+const COLORREF kFrameRed = RGB(255, 0, 0);
+
+class MonitorEndToEndTest : public ::testing::Test {
+protected:
+    CProfileGuard profile;
+    CTempFile record{"tvd"};
+    CTestDeskProcess desk;
+    CMonitorProcess monitor;
+
+    // Starts the test desk on 127.0.0.1 with a display port of the system's choosing.
+    void StartDesk(const std::string& options) {
+        ASSERT_TRUE(desk.Start("--display --tcp-port 0 --period 200 --duration 120 --record \"" + record.Path() +
+                               "\" " + options));
+    }
+    bool Recorded(const std::string& text) const { return record.Read().find(text) != std::string::npos; }
+    ::testing::AssertionResult WaitRecorded(const std::string& text, DWORD timeoutMs = 15000) {
+        if (PumpUntil([&] { return Recorded(text); }, timeoutMs)) {
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << "the desk never recorded \"" << text << "\"; it recorded:\n"
+                                             << record.Read();
+    }
+    // The announced display port, as the desk recorded it.
+    std::string DeskPort() {
+        std::string text;
+        PumpUntil([&] { return (text = record.Read()).find("listening ") != std::string::npos; }, 10000);
+        size_t at = text.find("listening ");
+        return at == std::string::npos ? "?" : text.substr(at + 10, text.find_first_of("\r\n", at) - at - 10);
+    }
+
+    HWND Control(int id, const char* className = nullptr) {
+        return monitor.FindControl(monitor.MainWindow(), id, className);
+    }
+    HWND DeskList() { return Control(IDC_DESK_LIST, WC_LISTVIEWA); }
+    HWND Display() { return Control(IDC_DISPLAY, "RemoteDisplayWnd"); }
+    ::testing::AssertionResult WaitRows(const std::vector<std::string>& rows, DWORD timeoutMs = 15000) {
+        std::vector<std::string> seen;
+        if (PumpUntil(
+                [&] {
+                    HWND list = DeskList();
+                    seen = list ? monitor.ListRows(list) : std::vector<std::string>{};
+                    return seen == rows;
+                },
+                timeoutMs)) {
+            return ::testing::AssertionSuccess();
+        }
+        std::string shown;
+        for (const std::string& row : seen) {
+            shown += "\n  " + row;
+        }
+        return ::testing::AssertionFailure() << "the desk list shows:" << shown;
+    }
+    ::testing::AssertionResult WaitFramePixels(DWORD timeoutMs = 15000) {
+        // The frame fills (10, 10)-(49, 49) of the display with red; the display starts at its window's origin.
+        if (PumpUntil(
+                [&] {
+                    HWND display = Display();
+                    return display && ScreenPixel(display, 30, 30) == kFrameRed &&
+                           ScreenPixel(display, 10, 10) == kFrameRed && ScreenPixel(display, 49, 49) == kFrameRed &&
+                           ScreenPixel(display, 50, 50) != kFrameRed && ScreenPixel(display, 9, 9) != kFrameRed;
+                },
+                timeoutMs)) {
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << "no frame on the screen";
+    }
+    // The colour at the middle of the quality icon, away from its highlight.
+    COLORREF IconColour() {
+        HWND icon = Control(IDC_STATUS_ICON);
+        RECT r = {};
+        ::GetClientRect(icon, &r);
+        return icon ? ScreenPixel(icon, 16 + 5, 16 + 5) : CLR_INVALID;
+    }
+    void Connect() {
+        HWND button = Control(IDC_CONNECT);
+        ASSERT_TRUE(button);
+        ASSERT_TRUE(::IsWindowEnabled(button));
+        PostClick(button);
+    }
+    HWND WaitPrompt() {
+        HWND prompt = nullptr;
+        PumpUntil([&] { return (prompt = monitor.FindTopLevel("Enter Password")) != nullptr; }, 15000);
+        return prompt;
+    }
+};
+
+TEST_F(MonitorEndToEndTest, AnnouncedDeskConnectsShowsItsFrameAndDisconnects) {
+    StartDesk("--name \"Stage Desk\" --play frames");
+    const std::string port = DeskPort();
+    ASSERT_TRUE(monitor.Start());
+    ASSERT_TRUE(WaitRows({"Stage Desk|127.0.0.1:" + port + "|No"}));
+    SaveWindowShot(monitor.MainWindow(), "e2e-desk-list.bmp");
+    Connect();
+    EXPECT_TRUE(WaitRecorded("received Conn id=0 width=1024 height=768 mode=0 password="));
+    EXPECT_TRUE(WaitFramePixels());
+    EXPECT_TRUE(WaitRecorded("received DGCp id=0 token=4"));
+    SaveWindowShot(monitor.MainWindow(), "e2e-connected.bmp");
+
+    HWND disconnect = Control(IDC_DISCONNECT);
+    ASSERT_TRUE(disconnect);
+    PostClick(disconnect);
+    EXPECT_TRUE(WaitRecorded("received DCon"));
+    EXPECT_TRUE(PumpUntil([&] { return DeskList() != nullptr; }, 10000)) << "the desk list is not shown again";
+}
+
+TEST_F(MonitorEndToEndTest, PasswordFromThePromptReachesTheDesk) {
+    StartDesk("--name \"Locked Desk\" --passworded --password \"open sesame\" --play frames");
+    const std::string port = DeskPort();
+    ASSERT_TRUE(monitor.Start());
+    ASSERT_TRUE(WaitRows({"Locked Desk|127.0.0.1:" + port + "|Yes"}));
+    Connect();
+    HWND prompt = WaitPrompt();
+    ASSERT_TRUE(prompt);
+    EXPECT_FALSE(::IsWindowEnabled(monitor.MainWindow())) << "the main window takes input under the prompt";
+    char shown[256] = {};
+    ::GetDlgItemTextA(prompt, IDC_PASSWORD_DESK, shown, sizeof shown);
+    EXPECT_EQ("Desk: Locked Desk at 127.0.0.1:" + port, std::string(shown));
+    ::SetDlgItemTextA(prompt, IDC_PASSWORD_EDIT, "open sesame");
+    PostClick(::GetDlgItem(prompt, IDOK));
+    EXPECT_TRUE(WaitRecorded("password=open sesame"));
+    EXPECT_TRUE(WaitFramePixels());
+}
+
+TEST_F(MonitorEndToEndTest, WrongPasswordOrRefusalShowsNoFrame) {
+    struct Case {
+        const char* options;
+        const char* typed;
+    } cases[] = {{"--passworded --password right", "wrong"}, {"--refuse", nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options);
+        CTempFile caseRecord("tvd");
+        CTestDeskProcess caseDesk;
+        ASSERT_TRUE(caseDesk.Start("--display --tcp-port 0 --period 200 --duration 60 --name Refusing --record \"" +
+                                   caseRecord.Path() + "\" --play frames " + c.options));
+        CMonitorProcess caseMonitor;
+        ASSERT_TRUE(caseMonitor.Start());
+        HWND list = nullptr;
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                list = caseMonitor.FindControl(caseMonitor.MainWindow(), IDC_DESK_LIST, WC_LISTVIEWA);
+                return list && caseMonitor.ListRows(list).size() == 1;
+            },
+            15000));
+        PostClick(caseMonitor.FindControl(caseMonitor.MainWindow(), IDC_CONNECT));
+        if (c.typed) {
+            HWND prompt = nullptr;
+            ASSERT_TRUE(
+                PumpUntil([&] { return (prompt = caseMonitor.FindTopLevel("Enter Password")) != nullptr; }, 15000));
+            ::SetDlgItemTextA(prompt, IDC_PASSWORD_EDIT, c.typed);
+            PostClick(::GetDlgItem(prompt, IDOK));
+        }
+        EXPECT_TRUE(
+            PumpUntil([&] { return caseRecord.Read().find("answered Conn code=") != std::string::npos; }, 15000))
+            << caseRecord.Read();
+        EXPECT_EQ(std::string::npos, caseRecord.Read().find("answered Conn code=0"));
+        HWND display = caseMonitor.FindControl(caseMonitor.MainWindow(), IDC_DISPLAY, "RemoteDisplayWnd");
+        ASSERT_TRUE(display) << "the connected page stays after a refusal";
+        // The state text shows; the frame never comes.
+        PumpUntil([] { return false; }, 500);
+        EXPECT_NE(kFrameRed, ScreenPixel(display, 30, 30));
+        EXPECT_TRUE(SaveWindowShot(caseMonitor.MainWindow(), c.typed ? "e2e-wrong-password.bmp" : "e2e-refused.bmp"));
+        EXPECT_TRUE(caseMonitor.Close());
+    }
+}
+
+TEST_F(MonitorEndToEndTest, QualityIconTurnsYellowThenRedWhenTheDeskGoesQuiet) {
+    StartDesk("--name Quiet --silence-after 500 --play frames");
+    ASSERT_TRUE(monitor.Start());
+    ASSERT_TRUE(PumpUntil([&] { return DeskList() && monitor.ListRows(DeskList()).size() == 1; }, 15000));
+    Connect();
+    EXPECT_TRUE(WaitFramePixels());
+    EXPECT_TRUE(PumpUntil([&] { return IconColour() == RGB(255, 255, 0); }, 15000)) << std::hex << IconColour();
+    EXPECT_TRUE(PumpUntil([&] { return IconColour() == RGB(255, 0, 0); }, 15000)) << std::hex << IconColour();
+    SaveWindowShot(monitor.MainWindow(), "e2e-quality-bad.bmp");
+}
+
+TEST_F(MonitorEndToEndTest, ClosingWhileConnectedSendsNoDisconnectNotice) {
+    StartDesk("--name Closing --play frames");
+    ASSERT_TRUE(monitor.Start());
+    ASSERT_TRUE(PumpUntil([&] { return DeskList() && monitor.ListRows(DeskList()).size() == 1; }, 15000));
+    Connect();
+    ASSERT_TRUE(WaitFramePixels());
+    EXPECT_TRUE(monitor.Close());
+    EXPECT_TRUE(desk.WaitForExit(15000)) << "the desk did not see the link close";
+    EXPECT_FALSE(Recorded("received DCon")) << record.Read();
+}
+
+TEST_F(MonitorEndToEndTest, ManualDesksSurviveARestart) {
+    ASSERT_TRUE(monitor.Start());
+    PostClick(Control(IDC_ADD));
+    HWND add = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (add = monitor.FindTopLevel("Add Desk")) != nullptr; }, 15000));
+    ::SetDlgItemTextA(add, IDC_DESK_NAME, "By Hand");
+    ::SetDlgItemTextA(add, IDC_DESK_ADDRESS, "127.0.0.42");
+    PostClick(::GetDlgItem(add, IDOK));
+    ASSERT_TRUE(WaitRows({"By Hand|127.0.0.42:8811|No"}));
+    ASSERT_TRUE(monitor.Close());
+    EXPECT_EQ("1", profile.Read("Manual Entries", "Count"));
+    EXPECT_EQ("By Hand", profile.Read("Manual Entries", "0_Name"));
+
+    CMonitorProcess again;
+    ASSERT_TRUE(again.Start());
+    std::vector<std::string> rows;
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            HWND list = again.FindControl(again.MainWindow(), IDC_DESK_LIST, WC_LISTVIEWA);
+            rows = list ? again.ListRows(list) : rows;
+            return rows == std::vector<std::string>{"By Hand|127.0.0.42:8811|No"};
+        },
+        15000));
+}
+
+TEST_F(MonitorEndToEndTest, DeskThatAgesOutWhileThePromptIsOpenIsNotConnected) {
+    // The desk announces for two seconds only, then stays quiet: the listener drops it 8 s later.
+    StartDesk("--name Fading --passworded --count 10");
+    ASSERT_TRUE(monitor.Start());
+    ASSERT_TRUE(PumpUntil([&] { return DeskList() && monitor.ListRows(DeskList()).size() == 1; }, 15000));
+    Connect();
+    HWND prompt = WaitPrompt();
+    ASSERT_TRUE(prompt);
+    ASSERT_TRUE(WaitRows({}, 30000)) << "the desk never aged out";
+    ::SetDlgItemTextA(prompt, IDC_PASSWORD_EDIT, "too late");
+    PostClick(::GetDlgItem(prompt, IDOK));
+    EXPECT_TRUE(PumpUntil([&] { return monitor.FindTopLevel("Enter Password") == nullptr; }, 10000));
+    PumpUntil([] { return false; }, 500);
+    EXPECT_TRUE(DeskList() != nullptr) << "the program left the desk list";
+    EXPECT_FALSE(Recorded("accepted")) << record.Read();
+}
+} // namespace
