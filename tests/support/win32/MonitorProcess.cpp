@@ -1,9 +1,11 @@
+// The framework brings in winsock2.h, which must come before windows.h.
+#include "framework/win32/WinApp.h"
+
 #include "MonitorProcess.h"
 
 #include "MessagePump.h"
 #include "ScreenCapture.h"
 #include "TestDesk.h"
-#include "framework/win32/WinApp.h"
 
 #include <commctrl.h>
 

@@ -46,7 +46,7 @@ protected:
     HWND Control(int id, const char* className = nullptr) {
         return monitor.FindControl(monitor.MainWindow(), id, className);
     }
-    HWND DeskList() { return Control(IDC_DESK_LIST, WC_LISTVIEWA); }
+    HWND DeskList() { return Control(IDC_DESK_LIST, "SysListView32"); }
     HWND Display() { return Control(IDC_DISPLAY, "RemoteDisplayWnd"); }
     ::testing::AssertionResult WaitRows(const std::vector<std::string>& rows, DWORD timeoutMs = 15000) {
         std::vector<std::string> seen;
@@ -152,7 +152,7 @@ TEST_F(MonitorEndToEndTest, WrongPasswordOrRefusalShowsNoFrame) {
         HWND list = nullptr;
         ASSERT_TRUE(PumpUntil(
             [&] {
-                list = caseMonitor.FindControl(caseMonitor.MainWindow(), IDC_DESK_LIST, WC_LISTVIEWA);
+                list = caseMonitor.FindControl(caseMonitor.MainWindow(), IDC_DESK_LIST, "SysListView32");
                 return list && caseMonitor.ListRows(list).size() == 1;
             },
             15000));
@@ -218,7 +218,7 @@ TEST_F(MonitorEndToEndTest, ManualDesksSurviveARestart) {
     std::vector<std::string> rows;
     EXPECT_TRUE(PumpUntil(
         [&] {
-            HWND list = again.FindControl(again.MainWindow(), IDC_DESK_LIST, WC_LISTVIEWA);
+            HWND list = again.FindControl(again.MainWindow(), IDC_DESK_LIST, "SysListView32");
             rows = list ? again.ListRows(list) : rows;
             return rows == std::vector<std::string>{"By Hand|127.0.0.42:8811|No"};
         },
