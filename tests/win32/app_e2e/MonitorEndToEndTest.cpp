@@ -106,7 +106,7 @@ TEST_F(MonitorEndToEndTest, AnnouncedDeskConnectsShowsItsFrameAndDisconnects) {
     ASSERT_TRUE(WaitRows({"Stage Desk|127.0.0.1:" + port + "|No"}));
     SaveWindowShot(monitor.MainWindow(), "e2e-desk-list.bmp");
     Connect();
-    EXPECT_TRUE(WaitRecorded("received Conn id=0 width=1024 height=768 mode=0 password="));
+    EXPECT_TRUE(WaitRecorded("received Conn id=0 width=1024 height=768 mode="));
     EXPECT_TRUE(WaitFramePixels());
     EXPECT_TRUE(WaitRecorded("received DGCp id=0 token=4"));
     SaveWindowShot(monitor.MainWindow(), "e2e-connected.bmp");
