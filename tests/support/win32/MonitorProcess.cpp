@@ -176,6 +176,8 @@ COLORREF ScreenPixel(HWND window, int x, int y) {
 }
 
 bool SaveWindowShot(HWND window, const std::string& name) {
+    // Painted through before the screen is read: the program may not have caught up with its last change.
+    ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     RECT client = {};
     ::GetClientRect(window, &client);
     ::MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
