@@ -1,4 +1,4 @@
-# These tests run the real program, which listens on the discovery port 8810: one at a time, and never beside
-# another user of that port or of the program's profile.
+# These tests run the real program, which listens on the discovery port 8810 and reads the profile of the
+# prefix, and read its pixels from the screen: each runs alone, with no other test's window on the screen.
 add_dependencies(${TEST_TARGET} TavloMonitor testdesk)
-set(TEST_PROPERTIES RESOURCE_LOCK tavlo_discovery_port)
+set(TEST_PROPERTIES RESOURCE_LOCK tavlo_discovery_port RUN_SERIAL TRUE)
