@@ -207,6 +207,31 @@ TEST_F(MonitorEndToEndTest, QualityIconTurnsYellowThenRedWhenTheDeskGoesQuiet) {
     SaveWindowShot(monitor.MainWindow(), "e2e-quality-bad.bmp");
 }
 
+TEST_F(MonitorEndToEndTest, VariableSizeDisplayFollowsTheWindow) {
+    StartDesk("--name Flexible --variable-size --play frames");
+    ASSERT_TRUE(monitor.Start());
+    ASSERT_TRUE(PumpUntil([&] { return DeskList() && monitor.ListRows(DeskList()).size() == 1; }, 15000));
+    Connect();
+    ASSERT_TRUE(WaitFramePixels());
+    RECT slot = {};
+    ::GetClientRect(Display(), &slot);
+    EXPECT_GE(slot.right, 1024);
+    EXPECT_GE(slot.bottom, 700);
+    // A larger window gives the display a larger slot, which the desk is told about.
+    RECT window = {};
+    ::GetWindowRect(monitor.MainWindow(), &window);
+    ::SetWindowPos(monitor.MainWindow(), nullptr, 0, 0, window.right - window.left + 100,
+                   window.bottom - window.top + 60, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            ::GetClientRect(Display(), &slot);
+            return slot.right >= 1124 && slot.bottom >= 760;
+        },
+        10000));
+    EXPECT_TRUE(WaitRecorded("received DRSz id=0 width=" + std::to_string(slot.right) +
+                             " height=" + std::to_string(slot.bottom)));
+}
+
 TEST_F(MonitorEndToEndTest, ClosingWhileConnectedSendsNoDisconnectNotice) {
     StartDesk("--name Closing --play frames");
     ASSERT_TRUE(monitor.Start());
