@@ -212,7 +212,7 @@ TEST_F(MonitorEndToEndTest, VariableSizeDisplayFollowsTheWindow) {
     ASSERT_TRUE(monitor.Start());
     ASSERT_TRUE(PumpUntil([&] { return DeskList() && monitor.ListRows(DeskList()).size() == 1; }, 15000));
     Connect();
-    ASSERT_TRUE(WaitFramePixels());
+    ASSERT_TRUE(WaitRecorded("received DGCp id=0 token=1"));
     RECT slot = {};
     ::GetClientRect(Display(), &slot);
     EXPECT_GE(slot.right, 1024);
