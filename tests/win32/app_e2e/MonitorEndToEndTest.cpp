@@ -201,7 +201,7 @@ TEST_F(MonitorEndToEndTest, QualityIconTurnsYellowThenRedWhenTheDeskGoesQuiet) {
     ASSERT_TRUE(monitor.Start());
     ASSERT_TRUE(PumpUntil([&] { return DeskList() && monitor.ListRows(DeskList()).size() == 1; }, 15000));
     Connect();
-    EXPECT_TRUE(WaitFramePixels());
+    ASSERT_TRUE(WaitRecorded("received DGCp id=0 token=1"));
     EXPECT_TRUE(PumpUntil([&] { return IconColour() == RGB(255, 255, 0); }, 15000)) << std::hex << IconColour();
     EXPECT_TRUE(PumpUntil([&] { return IconColour() == RGB(255, 0, 0); }, 15000)) << std::hex << IconColour();
     SaveWindowShot(monitor.MainWindow(), "e2e-quality-bad.bmp");
@@ -237,7 +237,7 @@ TEST_F(MonitorEndToEndTest, ClosingWhileConnectedSendsNoDisconnectNotice) {
     ASSERT_TRUE(monitor.Start());
     ASSERT_TRUE(PumpUntil([&] { return DeskList() && monitor.ListRows(DeskList()).size() == 1; }, 15000));
     Connect();
-    ASSERT_TRUE(WaitFramePixels());
+    ASSERT_TRUE(WaitRecorded("received DGCp id=0 token=1"));
     EXPECT_TRUE(monitor.Close());
     EXPECT_TRUE(desk.WaitForExit(15000)) << "the desk did not see the link close";
     EXPECT_FALSE(Recorded("received DCon")) << record.Read();
