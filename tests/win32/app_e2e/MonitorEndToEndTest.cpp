@@ -239,7 +239,7 @@ TEST_F(MonitorEndToEndTest, ClosingWhileConnectedSendsNoDisconnectNotice) {
     Connect();
     ASSERT_TRUE(WaitRecorded("received DGCp id=0 token=1"));
     EXPECT_TRUE(monitor.Close());
-    EXPECT_TRUE(desk.WaitForExit(15000)) << "the desk did not see the link close";
+    EXPECT_TRUE(WaitRecorded("closed")) << "the desk did not see the link close";
     EXPECT_FALSE(Recorded("received DCon")) << record.Read();
 }
 
