@@ -41,7 +41,8 @@ elif [ -z "${DISPLAY:-}" ]; then
 fi
 wine_prefix "$ROOT/build/win/wineprefix"
 if [ $demo -eq 1 ]; then
-    build/native-run/bin/testdesk --name "Demo Desk" --duration 3600 &
+    # The desk answers one display connection on a port of the system's choosing and shows a few frames.
+    build/native-run/bin/testdesk --name "Demo Desk" --duration 3600 --display --tcp-port 0 --play frames &
     DESK_PID=$!
     echo "demo: the test desk announces \"Demo Desk\" on 127.0.0.1"
 fi
