@@ -163,7 +163,7 @@ bool CMonitorProcess::SelectRow(HWND list, int row) const {
 }
 
 void PostClick(HWND button) {
-    ::PostMessageA(button, BM_CLICK, 0, 0);
+    ::PostMessageA(::GetParent(button), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(button), BN_CLICKED), (LPARAM)button);
 }
 
 COLORREF ScreenPixel(HWND window, int x, int y) {

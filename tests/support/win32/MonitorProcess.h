@@ -39,7 +39,9 @@ private:
     HWND m_main = nullptr;
 };
 
-// Presses a button of another process: posted, so a handler that opens a modal dialog does not block the test.
+// Presses a button of another process as its dialog receives it (BN_CLICKED), needing neither the mouse nor the
+// focus; posted, so a handler that opens a modal dialog does not block the test. It ignores a disabled button's
+// state: a test checks that itself.
 void PostClick(HWND button);
 // The colour at a point of a window's client area, read from the screen.
 COLORREF ScreenPixel(HWND window, int x, int y);

@@ -90,7 +90,7 @@ protected:
     }
     int SelectedRow() const { return ListView_GetNextItem(List(), -1, LVNI_SELECTED); }
     bool Enabled(UINT page, int id) const { return ::IsWindowEnabled(Item(page, id)) != FALSE; }
-    void Click(UINT page, int id) { ::SendMessageA(Item(page, id), BM_CLICK, 0, 0); }
+    void Click(UINT page, int id) { PressButton(dlg->GetPage(page)->m_hWnd, id); }
     void Announce(const char* from, BYTE flag, WORD port, const std::string& name) {
         std::vector<BYTE> bytes = Locate(flag, port, name);
         CRemoteNetworkPacket packet;
@@ -190,7 +190,7 @@ TEST_F(MainDlgTest, AddAndRemoveKeepTheProfileInStep) {
         [](HWND h) {
             ::SetDlgItemTextA(h, IDC_DESK_NAME, "Side\tStage");
             ::SetDlgItemTextA(h, IDC_DESK_ADDRESS, "127.0.0.3");
-            ::SendMessageA(::GetDlgItem(h, IDOK), BM_CLICK, 0, 0);
+            PressButton(h, IDOK);
         },
         [&] { Click(PAGE_SELECT_DESK, IDC_ADD); });
     EXPECT_EQ((std::vector<std::string>{"Side\tStage|127.0.0.3:8811|No"}), Rows());
@@ -200,8 +200,7 @@ TEST_F(MainDlgTest, AddAndRemoveKeepTheProfileInStep) {
     // Cancel rewrites the section all the same.
     Write("Count", "2");
     RunWithDialog(
-        "Add Desk", [](HWND h) { ::SendMessageA(::GetDlgItem(h, IDCANCEL), BM_CLICK, 0, 0); },
-        [&] { Click(PAGE_SELECT_DESK, IDC_ADD); });
+        "Add Desk", [](HWND h) { PressButton(h, IDCANCEL); }, [&] { Click(PAGE_SELECT_DESK, IDC_ADD); });
     EXPECT_EQ("1", Read("Count"));
     EXPECT_EQ("", Read("1_Name"));
 
@@ -277,7 +276,7 @@ protected:
             [&](HWND h) {
                 ::SetDlgItemTextA(h, IDC_PASSWORD_EDIT, "pw");
                 meanwhile();
-                ::SendMessageA(::GetDlgItem(h, IDOK), BM_CLICK, 0, 0);
+                PressButton(h, IDOK);
             },
             [&] { Click(PAGE_SELECT_DESK, IDC_CONNECT); });
     }
