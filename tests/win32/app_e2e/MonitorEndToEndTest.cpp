@@ -3,6 +3,7 @@
 #include "resources/resource.h"
 #include "support/win32/MessagePump.h"
 #include "support/win32/MonitorProcess.h"
+#include "support/win32/ScreenCapture.h"
 #include "support/win32/TestDesk.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,25 @@
 using namespace testsupport;
 
 namespace {
+const COLORREF kFrameRed = RGB(255, 0, 0);
+
+// Whether the window shows more than its background: some pixels differ from the colour of most of them.
+bool ShowsText(HWND window) {
+    RECT r = {};
+    ::GetClientRect(window, &r);
+    ::MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    CCapturedImage shot;
+    if (!CaptureScreenRect(r, shot) || shot.pixels.empty()) {
+        return false;
+    }
+    const COLORREF background = shot.At(0, 0);
+    size_t other = 0;
+    for (COLORREF p : shot.pixels) {
+        other += p != background;
+    }
+    return other > 20 && other < shot.pixels.size() / 2;
+}
+
 class MonitorEndToEndTest : public ::testing::Test {
 protected:
     CProfileGuard profile;
@@ -63,6 +83,20 @@ protected:
         }
         return ::testing::AssertionFailure() << "the desk list shows:" << shown;
     }
+    ::testing::AssertionResult WaitFramePixels(DWORD timeoutMs = 15000) {
+        // The frame fills (10, 10)-(49, 49) of the display with red; the display starts at its window's origin.
+        if (PumpUntil(
+                [&] {
+                    HWND display = Display();
+                    return display && ScreenPixel(display, 30, 30) == kFrameRed &&
+                           ScreenPixel(display, 10, 10) == kFrameRed && ScreenPixel(display, 49, 49) == kFrameRed &&
+                           ScreenPixel(display, 50, 50) != kFrameRed && ScreenPixel(display, 9, 9) != kFrameRed;
+                },
+                timeoutMs)) {
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << "no frame on the screen";
+    }
     // The colour at the middle of the quality icon, away from its highlight.
     COLORREF IconColour() {
         HWND icon = Control(IDC_STATUS_ICON);
@@ -91,6 +125,7 @@ TEST_F(MonitorEndToEndTest, AnnouncedDeskConnectsShowsItsFrameAndDisconnects) {
     SaveWindowShot(monitor.MainWindow(), "e2e-desk-list.bmp");
     Connect();
     EXPECT_TRUE(WaitRecorded("received Conn id=0 width=1024 height=768 mode="));
+    EXPECT_TRUE(WaitFramePixels());
     EXPECT_TRUE(WaitRecorded("received DGCp id=0 token=4"));
     SaveWindowShot(monitor.MainWindow(), "e2e-connected.bmp");
 
@@ -116,7 +151,7 @@ TEST_F(MonitorEndToEndTest, PasswordFromThePromptReachesTheDesk) {
     ::SetDlgItemTextA(prompt, IDC_PASSWORD_EDIT, "open sesame");
     PostClick(::GetDlgItem(prompt, IDOK));
     EXPECT_TRUE(WaitRecorded("password=open sesame"));
-    EXPECT_TRUE(WaitRecorded("received DGCp id=0 token=4"));
+    EXPECT_TRUE(WaitFramePixels());
 }
 
 TEST_F(MonitorEndToEndTest, WrongPasswordOrRefusalShowsNoFrame) {
@@ -153,8 +188,9 @@ TEST_F(MonitorEndToEndTest, WrongPasswordOrRefusalShowsNoFrame) {
         EXPECT_EQ(std::string::npos, caseRecord.Read().find("answered Conn code=0"));
         HWND display = caseMonitor.FindControl(caseMonitor.MainWindow(), IDC_DISPLAY, "RemoteDisplayWnd");
         ASSERT_TRUE(display) << "the connected page stays after a refusal";
-        EXPECT_TRUE(::IsWindowVisible(display));
-        EXPECT_EQ(std::string::npos, caseRecord.Read().find("received DGCp"));
+        // The state text shows on the display; the frame never comes.
+        EXPECT_TRUE(PumpUntil([&] { return ShowsText(display); }, 10000)) << "no state text on the display";
+        EXPECT_NE(kFrameRed, ScreenPixel(display, 30, 30));
         EXPECT_TRUE(SaveWindowShot(caseMonitor.MainWindow(), c.typed ? "e2e-wrong-password.bmp" : "e2e-refused.bmp"));
         EXPECT_TRUE(caseMonitor.Close());
     }
