@@ -24,4 +24,14 @@ template <typename F> bool PumpUntil(F condition, DWORD timeoutMs = 5000) {
     }
 }
 
+// Dispatches what the thread's queue holds now (posted messages, then paints), without waiting for more; bounded
+// in count so that a message that keeps reposting itself cannot hold the test.
+inline void PumpPending(int maxMessages = 10000) {
+    MSG msg;
+    for (int i = 0; i < maxMessages && ::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+    }
+}
+
 } // namespace testsupport

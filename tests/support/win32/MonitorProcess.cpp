@@ -105,6 +105,19 @@ bool CMonitorProcess::HasEnded() const {
     return !m_process.hProcess || ::WaitForSingleObject(m_process.hProcess, 0) == WAIT_OBJECT_0;
 }
 
+DWORD CMonitorProcess::ExitCode() const {
+    DWORD code = STILL_ACTIVE;
+    if (m_process.hProcess) {
+        ::GetExitCodeProcess(m_process.hProcess, &code);
+    }
+    return code;
+}
+
+bool CMonitorProcess::WaitIdle(DWORD timeoutMs) const {
+    DWORD_PTR answer = 0;
+    return m_main && ::SendMessageTimeoutA(m_main, WM_NULL, 0, 0, SMTO_NORMAL, timeoutMs, &answer) != 0;
+}
+
 bool CMonitorProcess::Close(DWORD timeoutMs) {
     if (m_main) {
         ::PostMessageA(m_main, WM_CLOSE, 0, 0);

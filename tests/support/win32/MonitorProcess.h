@@ -23,6 +23,11 @@ public:
     // Asks the main window to close and waits for the program to end; false when it did not end in time.
     bool Close(DWORD timeoutMs = 10000);
     bool HasEnded() const;
+    // The program's exit code once it has ended; STILL_ACTIVE before.
+    DWORD ExitCode() const;
+    // Returns once the program's user-interface thread has finished what it was doing and is back in a message
+    // loop (a message sent to its main window has been answered); false when that took longer than the time-out.
+    bool WaitIdle(DWORD timeoutMs = 10000) const;
 
     HWND MainWindow() const { return m_main; }
     // A visible, enabled top-level window of the program with this caption, or NULL.

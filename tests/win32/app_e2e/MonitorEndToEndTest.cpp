@@ -239,6 +239,7 @@ TEST_F(MonitorEndToEndTest, ClosingWhileConnectedSendsNoDisconnectNotice) {
     Connect();
     ASSERT_TRUE(WaitRecorded("received DGCp id=0 token=1"));
     EXPECT_TRUE(monitor.Close());
+    EXPECT_EQ(0u, monitor.ExitCode()) << "the program did not end cleanly";
     EXPECT_TRUE(WaitRecorded("closed")) << "the desk did not see the link close";
     EXPECT_FALSE(Recorded("received DCon")) << record.Read();
 }
@@ -280,8 +281,10 @@ TEST_F(MonitorEndToEndTest, DeskThatAgesOutWhileThePromptIsOpenIsNotConnected) {
     ::SetDlgItemTextA(prompt, IDC_PASSWORD_EDIT, "too late");
     PostClick(::GetDlgItem(prompt, IDOK));
     EXPECT_TRUE(PumpUntil([&] { return monitor.FindTopLevel("Enter Password") == nullptr; }, 10000));
-    PumpUntil([] { return false; }, 500);
+    // The connect handler runs on after the prompt has gone; once the program answers again it has finished.
+    ASSERT_TRUE(monitor.WaitIdle());
     EXPECT_TRUE(DeskList() != nullptr) << "the program left the desk list";
+    EXPECT_TRUE(Display() == nullptr) << "the program shows the connected page";
     EXPECT_FALSE(Recorded("accepted")) << record.Read();
 }
 } // namespace

@@ -53,7 +53,7 @@ protected:
         dlg = new CMainDlg(nullptr, 0);
         app.m_pMainWnd = dlg;
         ASSERT_TRUE(dlg->Create(IDD_MAIN_DIALOG));
-        testsupport::PumpUntil([] { return false; }, 100);
+        testsupport::PumpPending();
     }
     void Close() {
         if (dlg) {
@@ -239,7 +239,10 @@ TEST_F(MainDlgTest, ConnectSizesTheDisplayAndDisconnectReturnsToTheList) {
     for (int id : {IDC_INFO, IDC_RUN_SPECIAL, IDC_SEND_EVENT, IDC_SHOW_PANEL, IDC_SHOW_WATCH}) {
         EXPECT_FALSE(::IsWindowVisible(Item(PAGE_CONNECTED, id))) << id;
     }
-    testsupport::PumpUntil([] { return false; }, 300);
+    // Nothing listens on that port: the display shows its state text once the refusal has come.
+    EXPECT_TRUE(testsupport::PumpUntil(
+        [&] { return page->GetDisplay().GetConnectionState() == REMOTE_STATE_CONNECT_FAILED; }, 10000));
+    testsupport::PumpPending();
     SaveShot("page-connected.bmp");
     page->GetWatch().ShowWindow(SW_SHOW);
     Click(PAGE_CONNECTED, IDC_DISCONNECT);
