@@ -15,6 +15,12 @@ MINGW*|MSYS*|CYGWIN*)
     exec build/win-native/bin/TavloMonitor.exe ;;
 esac
 
+# Said before anything is built, so that nobody waits for a build that cannot be shown.
+if [ "${XVFB:-0}" != "1" ] && [ -z "${DISPLAY:-}" ]; then
+    echo "There is no X display to show the monitor on (DISPLAY is not set)."
+    echo "Run it from a desktop session, or use 'make ${RUN_TARGET:-run} XVFB=1' to run it on a virtual display."
+    exit 1
+fi
 "$ROOT/scripts/setup.sh"
 source "$ROOT/scripts/wine-env.sh"
 if [ ! -f build/win/CMakeCache.txt ]; then
@@ -34,10 +40,6 @@ cleanup() { [ -n "${DESK_PID:-}" ] && kill "$DESK_PID" 2>/dev/null; wine_server_
 trap cleanup EXIT
 if [ "${XVFB:-0}" = "1" ]; then
     xvfb_start
-elif [ -z "${DISPLAY:-}" ]; then
-    echo "There is no X display to show the monitor on (DISPLAY is not set)."
-    echo "Run it from a desktop session, or use 'make ${RUN_TARGET:-run} XVFB=1' to run it on a virtual display."
-    exit 1
 fi
 wine_prefix "$ROOT/build/win/wineprefix"
 if [ $demo -eq 1 ]; then
