@@ -27,8 +27,11 @@ CMainPageConnected::CMainPageConnected(CWnd* parent) : CMainPageItem(IDD_PAGE_CO
 }
 
 CMainPageConnected::~CMainPageConnected() {
-    // The display goes with the page while a link may still be open: it must call back into nothing.
+    // The display goes with the page while a link may still be open: it must call back into nothing, and the
+    // watch window (a later member, so destroyed first) must not be reached from it.
     m_display.m_pOwnerPage = nullptr;
+    m_display.m_watchInterface = nullptr;
+    m_watch.SetDisplay(nullptr);
 }
 
 void CMainPageConnected::DoDataExchange(CDataExchange* dx) {
@@ -80,7 +83,7 @@ void CMainPageConnected::SetupConnection(CRemoteListenerDesk* desk, int mode, co
     m_display.Connect(desk, password, mode == MODE_VORNEL_REMOTE);
     // The connect runs asynchronously: nothing from the desk is handled before these links are in place.
     m_display.m_watchInterface = &m_watch;
-    m_watch.SetSendPath(&m_display);
+    m_watch.SetDisplay(&m_display);
 }
 
 void CMainPageConnected::OnVariableSizeDisplay() {

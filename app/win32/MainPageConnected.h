@@ -5,7 +5,7 @@
 
 #include "app/win32/DisplayWnd.h"
 #include "app/win32/MainPageItem.h"
-#include "app/win32/WatchWnd.h"
+#include "watch/win32/WatchInterface.h"
 
 class CXLMLayoutControl;
 
@@ -23,7 +23,7 @@ public:
     void OnVariableSizeDisplay();
 
     CDisplayWnd& GetDisplay() { return m_display; }
-    CWatchWnd& GetWatch() { return m_watch; }
+    CWatchInterface& GetWatch() { return m_watch; }
     int GetMode() const { return m_nMode; }
 
 protected:
@@ -53,7 +53,7 @@ protected:
     CXLMLayoutObject* m_pSendEventObject = nullptr;
     CXLMLayoutObject* m_pShowPanelObject = nullptr;
     CXLMLayoutObject* m_pShowWatchObject = nullptr;
-    CWatchWnd m_watch; // the watch interface
+    CWatchInterface m_watch;
     int m_nMode = MODE_MONITOR;
     CButton m_buttonRunSpecial;
     CButton m_buttonSendEvent;
