@@ -48,8 +48,9 @@ uint32_t LoadU32(const unsigned char* p) {
 
 // A frame: red palette entry 1, a filled square, shown. The block ends with END so that every record runs.
 DeskBytes Frame(uint8_t token, uint32_t displayId = 0) {
-    const DeskBytes commands{1,  4, 1,  255, 0,  0,                  // SETPALETTE 1 = red
-                             2,  0,                                  // BEGINFRAME
+    // The palette is set inside the frame: outside one, SETPALETTE has no effect.
+    const DeskBytes commands{2,  0,                                  // BEGINFRAME
+                             1,  4, 1,  255, 0,  0,                  // SETPALETTE 1 = red
                              18, 9, 10, 0,   10, 0, 49, 0, 49, 0, 1, // FILLRECT (10, 10)-(49, 49)
                              3,  0,                                  // ENDFRAME
                              255};                                   // END
