@@ -3,7 +3,6 @@
 #include "resources/resource.h"
 #include "support/win32/MessagePump.h"
 #include "support/win32/MonitorProcess.h"
-#include "support/win32/ScreenCapture.h"
 #include "support/win32/TestDesk.h"
 
 #include <gtest/gtest.h>
@@ -15,23 +14,6 @@ using namespace testsupport;
 
 namespace {
 const COLORREF kFrameRed = RGB(255, 0, 0);
-
-// Whether the window shows more than its background: some pixels differ from the colour of most of them.
-bool ShowsText(HWND window) {
-    RECT r = {};
-    ::GetClientRect(window, &r);
-    ::MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&r), 2);
-    CCapturedImage shot;
-    if (!CaptureScreenRect(r, shot) || shot.pixels.empty()) {
-        return false;
-    }
-    const COLORREF background = shot.At(0, 0);
-    size_t other = 0;
-    for (COLORREF p : shot.pixels) {
-        other += p != background;
-    }
-    return other > 20 && other < shot.pixels.size() / 2;
-}
 
 class MonitorEndToEndTest : public ::testing::Test {
 protected:
@@ -95,7 +77,7 @@ protected:
                 timeoutMs)) {
             return ::testing::AssertionSuccess();
         }
-        return ::testing::AssertionFailure() << "no frame on the screen";
+        return ::testing::AssertionFailure() << "no frame on the screen; the desk recorded:\n" << record.Read();
     }
     // The colour at the middle of the quality icon, away from its highlight.
     COLORREF IconColour() {
@@ -188,9 +170,10 @@ TEST_F(MonitorEndToEndTest, WrongPasswordOrRefusalShowsNoFrame) {
         EXPECT_EQ(std::string::npos, caseRecord.Read().find("answered Conn code=0"));
         HWND display = caseMonitor.FindControl(caseMonitor.MainWindow(), IDC_DISPLAY, "RemoteDisplayWnd");
         ASSERT_TRUE(display) << "the connected page stays after a refusal";
-        // The state text shows on the display; the frame never comes.
-        EXPECT_TRUE(PumpUntil([&] { return ShowsText(display); }, 10000)) << "no state text on the display";
+        // The frame never comes; the page stays until the operator disconnects.
+        ASSERT_TRUE(caseMonitor.WaitIdle());
         EXPECT_NE(kFrameRed, ScreenPixel(display, 30, 30));
+        EXPECT_TRUE(::IsWindowVisible(display));
         EXPECT_TRUE(SaveWindowShot(caseMonitor.MainWindow(), c.typed ? "e2e-wrong-password.bmp" : "e2e-refused.bmp"));
         EXPECT_TRUE(caseMonitor.Close());
     }

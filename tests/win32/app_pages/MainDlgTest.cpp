@@ -40,7 +40,8 @@ protected:
 
     void SetUp() override {
         app.SetProfilePath(profileFile.Path().c_str());
-        // As the program's start-up does: the About page's licence view needs it.
+        // As the program's start-up does: the display's socket and the About page's licence view need them.
+        ASSERT_TRUE(AfxSocketInit());
         AfxInitRichEdit();
         g_tick = 100000;
         SetTickSourceForTest(TestTick);
@@ -240,14 +241,36 @@ TEST_F(MainDlgTest, ConnectSizesTheDisplayAndDisconnectReturnsToTheList) {
         EXPECT_FALSE(::IsWindowVisible(Item(PAGE_CONNECTED, id))) << id;
     }
     // Nothing listens on that port: the display shows its state text once the refusal has come.
-    EXPECT_TRUE(testsupport::PumpUntil(
-        [&] { return page->GetDisplay().GetConnectionState() == REMOTE_STATE_CONNECT_FAILED; }, 10000));
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return page->GetDisplay().m_state == REMOTE_STATE_DISCONNECTED; }, 10000));
     testsupport::PumpPending();
     SaveShot("page-connected.bmp");
     page->GetWatch().ShowWindow(SW_SHOW);
     Click(PAGE_CONNECTED, IDC_DISCONNECT);
     EXPECT_EQ(PAGE_SELECT_DESK, dlg->GetCurrentPage());
     EXPECT_FALSE(::IsWindowVisible(page->GetWatch().m_hWnd));
+}
+
+TEST_F(MainDlgTest, ConnectionLinksTheDisplayToTheWatchWindow) {
+    testsupport::CTempFile record{"tvd"};
+    testsupport::CTestDeskProcess desk;
+    ASSERT_TRUE(desk.Start("--display --tcp-port 0 --no-announce --duration 60 --play watch --record \"" +
+                           record.Path() + "\""));
+    std::string text;
+    ASSERT_TRUE(
+        testsupport::PumpUntil([&] { return (text = record.Read()).find("listening ") != std::string::npos; }, 10000));
+    const WORD port = (WORD)std::stoi(text.substr(text.find("listening ") + 10));
+    Open();
+    dlg->GetListener().AddDesk("Watched", "127.0.0.1", port, port, 0);
+    auto* page = static_cast<CMainPageConnected*>(dlg->GetPage(PAGE_CONNECTED));
+    Click(PAGE_SELECT_DESK, IDC_CONNECT);
+    // The desk's tables reach the page's watch window through the display, which stays hidden.
+    EXPECT_TRUE(testsupport::PumpUntil(
+        [&] { return page->GetWatch().FirstChannel() != 0 && page->GetWatch().FirstGroup() != 0; }, 15000))
+        << record.Read();
+    EXPECT_FALSE(::IsWindowVisible(page->GetWatch().m_hWnd));
+    Click(PAGE_CONNECTED, IDC_DISCONNECT);
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return record.Read().find("received DCon") != std::string::npos; }, 10000))
+        << record.Read();
 }
 
 TEST_F(MainDlgTest, StatusIconFollowsTheQuality) {
