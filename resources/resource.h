@@ -23,6 +23,10 @@
 
 // Strings.
 #define IDS_SOCKETS_INIT_FAILED 103
+#define IDS_ABOUT_COPYRIGHT 150
+#define IDS_ABOUT_URL 151
+#define IDS_ABOUT_LINK_TEXT 152
+#define IDS_LOG_SAVE_FAILED 153
 
 // Controls. Some numbers serve different controls in different templates.
 #ifndef IDC_STATIC
