@@ -60,6 +60,14 @@ BOOL CMainPageConnected::CreateLayout() {
     return result;
 }
 
+void CMainPageConnected::OnPageShown() {
+    CMainPageItem::OnPageShown();
+    // The connection set-up sized the display while the page was hidden, in the slot the template gave it; the
+    // display itself places its picture again only once a link is up, so a first link that fails would draw its
+    // state text outside the window.
+    m_display.Layout();
+}
+
 void CMainPageConnected::SetDisplaySlot(int width, int height, BOOL variableSize) {
     if (auto* slot = static_cast<CXLMLayoutControl*>(m_pDisplayObject)) {
         if (variableSize) {

@@ -15,6 +15,8 @@ public:
     ~CMainPageConnected() override;
 
     BOOL CreateLayout() override;
+    // The display's slot has its real size only once the page is shown: its origin is placed again then.
+    void OnPageShown() override;
     // Sizes the display for the mode, then starts connecting to the desk with the password.
     void SetupConnection(CRemoteListenerDesk* desk, int mode, const char* password);
     // Quality 1 (good), 2 (late), 3 (bad): the green, yellow or red icon; other values change nothing.

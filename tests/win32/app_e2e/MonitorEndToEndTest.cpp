@@ -3,6 +3,7 @@
 #include "resources/resource.h"
 #include "support/win32/MessagePump.h"
 #include "support/win32/MonitorProcess.h"
+#include "support/win32/ScreenCapture.h"
 #include "support/win32/TestDesk.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,23 @@ using namespace testsupport;
 
 namespace {
 const COLORREF kFrameRed = RGB(255, 0, 0);
+
+// Whether the window shows more than its background: some pixels differ from the colour of most of them.
+bool ShowsText(HWND window) {
+    RECT r = {};
+    ::GetClientRect(window, &r);
+    ::MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    CCapturedImage shot;
+    if (!CaptureScreenRect(r, shot) || shot.pixels.empty()) {
+        return false;
+    }
+    const COLORREF background = shot.At(0, 0);
+    size_t other = 0;
+    for (COLORREF p : shot.pixels) {
+        other += p != background;
+    }
+    return other > 20 && other < shot.pixels.size() / 2;
+}
 
 class MonitorEndToEndTest : public ::testing::Test {
 protected:
@@ -170,10 +188,9 @@ TEST_F(MonitorEndToEndTest, WrongPasswordOrRefusalShowsNoFrame) {
         EXPECT_EQ(std::string::npos, caseRecord.Read().find("answered Conn code=0"));
         HWND display = caseMonitor.FindControl(caseMonitor.MainWindow(), IDC_DISPLAY, "RemoteDisplayWnd");
         ASSERT_TRUE(display) << "the connected page stays after a refusal";
-        // The frame never comes; the page stays until the operator disconnects.
-        ASSERT_TRUE(caseMonitor.WaitIdle());
+        // The state text shows on the display; the frame never comes.
+        EXPECT_TRUE(PumpUntil([&] { return ShowsText(display); }, 10000)) << "no state text on the display";
         EXPECT_NE(kFrameRed, ScreenPixel(display, 30, 30));
-        EXPECT_TRUE(::IsWindowVisible(display));
         EXPECT_TRUE(SaveWindowShot(caseMonitor.MainWindow(), c.typed ? "e2e-wrong-password.bmp" : "e2e-refused.bmp"));
         EXPECT_TRUE(caseMonitor.Close());
     }

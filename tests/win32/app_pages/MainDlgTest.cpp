@@ -243,6 +243,9 @@ TEST_F(MainDlgTest, ConnectSizesTheDisplayAndDisconnectReturnsToTheList) {
     // Nothing listens on that port: the display shows its state text once the refusal has come.
     EXPECT_TRUE(testsupport::PumpUntil([&] { return page->GetDisplay().m_state == REMOTE_STATE_DISCONNECTED; }, 10000));
     testsupport::PumpPending();
+    // The state text of a first link that failed is inside the window: the display sits at the slot's origin.
+    EXPECT_GE(page->GetDisplay().m_displayOriginX, 0);
+    EXPECT_GE(page->GetDisplay().m_displayOriginY, 0);
     SaveShot("page-connected.bmp");
     page->GetWatch().ShowWindow(SW_SHOW);
     Click(PAGE_CONNECTED, IDC_DISCONNECT);
