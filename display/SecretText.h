@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+#include "foundation/SecureZero.h"
+
 class CSecretText {
 public:
     CSecretText() = default;
@@ -23,6 +25,3 @@ private:
     char* m_text = nullptr;
     size_t m_length = 0;
 };
-
-// Overwrites length bytes at p with zeros in a way the compiler may not drop as a dead store.
-void SecureZero(void* p, size_t length);

@@ -4,11 +4,19 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/SecureZero.h"
+
 CRemoteBuffer::~CRemoteBuffer() {
+    if (m_data) {
+        SecureZero(m_data, m_capacity);
+    }
     free(m_data);
 }
 
 BOOL CRemoteBuffer::Allocate(DWORD size) {
+    if (m_data) {
+        SecureZero(m_data, m_capacity);
+    }
     free(m_data);
     m_data = nullptr;
     m_capacity = 0;
@@ -17,7 +25,7 @@ BOOL CRemoteBuffer::Allocate(DWORD size) {
     if (size == 0) {
         return FALSE;
     }
-    m_data = (BYTE*)malloc(size);
+    m_data = (BYTE*)calloc(size, 1);
     if (!m_data) {
         return FALSE;
     }
@@ -68,6 +76,9 @@ DWORD CRemoteBuffer::Take(BYTE* dst, DWORD n, bool consume) {
         if (dst && count > 0) {
             memcpy(dst, m_data + read, count);
         }
+        if (consume) {
+            SecureZero(m_data + read, count);
+        }
         read += count;
         if (read == m_capacity) {
             read = 0;
@@ -79,6 +90,9 @@ DWORD CRemoteBuffer::Take(BYTE* dst, DWORD n, bool consume) {
         const DWORD count = std::min(n, m_write - read);
         if (dst && count > 0) {
             memcpy(dst + taken, m_data + read, count);
+        }
+        if (consume) {
+            SecureZero(m_data + read, count);
         }
         read += count;
         taken += count;
@@ -102,6 +116,9 @@ void CRemoteBuffer::Skip(DWORD n) {
 }
 
 void CRemoteBuffer::Reset() {
+    if (m_data) {
+        SecureZero(m_data, m_capacity);
+    }
     m_write = 0;
     m_read = 0;
 }

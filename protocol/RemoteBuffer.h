@@ -1,6 +1,7 @@
 // CRemoteBuffer: the fixed-size byte ring of the display's send queue. Packets go in whole or not at all and
 // come out in pieces of any size, in order. One byte is always kept free so that a full ring never has equal
 // indices: a ring of capacity C holds at most C - 1 bytes. Without storage it holds and accepts nothing.
+// Bytes are overwritten with zeros as they are consumed or reset: the queue carries the desk password.
 #pragma once
 
 #include "framework/WinTypes.h"
@@ -25,6 +26,8 @@ public:
     void Reset();
 
     DWORD GetCapacity() const { return m_capacity; }
+    // The raw storage, for tests that check what stays behind.
+    const BYTE* GetStorage() const { return m_data; }
 
 private:
     // Takes up to n queued bytes into dst (none copied when dst is NULL); consumes them when consume is set.

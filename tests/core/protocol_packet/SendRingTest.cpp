@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 #include <vector>
 
@@ -163,4 +164,29 @@ TEST(SendRing, AllocateDropsWhatWasQueued) {
     ASSERT_TRUE(ring.Allocate(8));
     EXPECT_EQ(ring.GetUsed(), 0u);
     EXPECT_EQ(ring.GetFree(), 7u);
+}
+
+// The queue carries the desk password: nothing it held may stay behind once read, skipped (across the wrap)
+// or reset.
+TEST(SendRing, ConsumedAndResetBytesAreWiped) {
+    const DWORD capacity = 64;
+    auto allZero = [&](const CRemoteBuffer& ring) {
+        const BYTE* raw = ring.GetStorage();
+        return std::all_of(raw, raw + capacity, [](BYTE b) { return b == 0; });
+    };
+    CRemoteBuffer ring;
+    ASSERT_TRUE(ring.Allocate(capacity));
+    Advance(ring, 50); // the next puts wrap
+    EXPECT_TRUE(allZero(ring));
+
+    const std::vector<BYTE> secret(30, 0x5A);
+    ASSERT_TRUE(ring.Put(secret.data(), 30));
+    BYTE out[10];
+    ASSERT_EQ(ring.Read(out, 10), 10u);
+    ring.Skip(20);
+    EXPECT_TRUE(allZero(ring));
+
+    ASSERT_TRUE(ring.Put(secret.data(), 30));
+    ring.Reset();
+    EXPECT_TRUE(allZero(ring));
 }
