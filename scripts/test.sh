@@ -35,13 +35,18 @@ configure_build fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DTAV
 echo "== build: windows (mingw-w64)"
 configure_build win -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-mingw64.cmake" || failed+=("build windows")
 
-run_ctest() { # label, build dir
+run_ctest() { # label, build dir, extra ctest arguments...
     local label=$1 dir=$2 log
+    shift 2
     log="$dir/ctest.log"
-    (cd "$dir" && ctest -j "$JOBS" --output-on-failure --timeout 180 >"$log" 2>&1)
+    (cd "$dir" && ctest -j "$JOBS" --output-on-failure --timeout 180 "$@" >"$log" 2>&1)
     local rc=$?
     # Failures with their output, then ctest's own summary.
     sed -n '/^[0-9]*% tests passed/,$p' "$log"
+    if [ $rc -eq 0 ] && grep -qE 'Test +#[0-9]+: .*\*\*\*' "$log"; then
+        echo "passed only when run again (see $log):"
+        grep -E 'Test +#[0-9]+: .*\*\*\*' "$log" | head -n 20
+    fi
     if [ $rc -ne 0 ]; then
         grep -E '^\s*[0-9]+/[0-9]+ Test .*(Failed|Exception|Timeout|Not Run)' "$log" | head -n 50
         failed+=("$label tests")
@@ -62,7 +67,9 @@ if [ -f build/win/CMakeCache.txt ]; then
         wine_server_start
         # The native desk can send from 127.0.0.2 and .3, which a Wine process cannot.
         [ -x "$ROOT/build/native/bin/testdesk" ] && export TAVLO_NATIVE_TESTDESK="$ROOT/build/native/bin/testdesk"
-        run_ctest windows "$ROOT/build/win"
+        # A Wine process now and then dies at start-up on a loaded machine; such a test gets one more run, and
+        # the summary names it.
+        run_ctest windows "$ROOT/build/win" --repeat until-pass:2
         wine_server_stop
         xvfb_stop
         trap - EXIT

@@ -167,14 +167,18 @@ TEST_F(MonitorEndToEndTest, WrongPasswordOrRefusalShowsNoFrame) {
                                    caseRecord.Path() + "\" --play frames " + c.options));
         CMonitorProcess caseMonitor;
         ASSERT_TRUE(caseMonitor.Start());
+        // This desk listed alone and Connect enabled: a click before that would be ignored.
         HWND list = nullptr;
+        HWND connect = nullptr;
         ASSERT_TRUE(PumpUntil(
             [&] {
                 list = caseMonitor.FindControl(caseMonitor.MainWindow(), IDC_DESK_LIST, "SysListView32");
-                return list && caseMonitor.ListRows(list).size() == 1;
+                connect = caseMonitor.FindControl(caseMonitor.MainWindow(), IDC_CONNECT);
+                const std::vector<std::string> rows = list ? caseMonitor.ListRows(list) : std::vector<std::string>{};
+                return rows.size() == 1 && rows[0].rfind("Refusing|", 0) == 0 && connect && ::IsWindowEnabled(connect);
             },
             15000));
-        PostClick(caseMonitor.FindControl(caseMonitor.MainWindow(), IDC_CONNECT));
+        PostClick(connect);
         if (c.typed) {
             HWND prompt = nullptr;
             ASSERT_TRUE(
