@@ -33,6 +33,10 @@ BOOL CXLMDialog::OnInitDialog() {
             m_wndStatusBar.SetPaneText(0, "");
             m_wndStatusBar.SetPaneStyle(0, SBPS_STRETCH | SBPS_NOBORDERS);
             RepositionBars(AFX_IDW_CONTROLBAR_FIRST, AFX_IDW_CONTROLBAR_LAST, 0, reposDefault, nullptr, nullptr, TRUE);
+            // The bar's height follows its font; the tree must end above it, and the minimum size include it.
+            CRect bar;
+            m_wndStatusBar.GetWindowRect(bar);
+            m_root.SetStatusBarHeight(bar.Height());
         } else {
             AfxMessageBox("Error - Statusbar", MB_OK);
         }

@@ -67,8 +67,8 @@ void CXLMLayoutRoot::AskMinMax() {
     m_pTree->AskMinMax();
     m_minMax = m_pTree->GetMinMax();
     if (m_bStatusBar) {
-        m_minMax.m_nMinHeight = XLMClampInt(m_minMax.m_nMinHeight + 4LL);
-        m_minMax.m_nMaxHeight = XLMClampInt(m_minMax.m_nMaxHeight + 4LL);
+        m_minMax.m_nMinHeight = XLMClampInt((long long)m_minMax.m_nMinHeight + m_nStatusBarHeight);
+        m_minMax.m_nMaxHeight = XLMClampInt((long long)m_minMax.m_nMaxHeight + m_nStatusBarHeight);
         if (m_minMax.m_nMinHeight > XLM_UNBOUNDED) {
             m_minMax.m_nMinHeight = XLM_UNBOUNDED;
         }
@@ -86,7 +86,7 @@ void CXLMLayoutRoot::Layout(const RECT* prc, BOOL) {
     Lock(TRUE);
     RECT rc = *prc;
     if (m_bStatusBar) {
-        rc.bottom -= 4;
+        rc.bottom -= m_nStatusBarHeight;
     }
     // The tree is always laid out shown.
     m_pTree->Layout(&rc, FALSE);

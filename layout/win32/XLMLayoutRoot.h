@@ -15,9 +15,15 @@ public:
     // Deletes the current tree (also for NULL); FALSE for NULL.
     BOOL SetChild(CXLMLayoutObject* tree);
     CXLMLayoutObject* GetChild() const { return m_pTree; }
-    // The dialog has a status bar at the bottom of its client area: 4 pixels are kept for it.
+    // The dialog has a status bar at the bottom of its client area: the tree is kept above it.
     void SetStatusBar(BOOL bStatusBar) { m_bStatusBar = bStatusBar; }
     BOOL HasStatusBar() const { return m_bStatusBar; }
+    // The room kept for the bar: its window height once it is docked, never less than 4 (also the room kept
+    // when the bar could not be created).
+    void SetStatusBarHeight(int nHeight) {
+        m_nStatusBarHeight = nHeight > kMinStatusBarRoom ? nHeight : kMinStatusBarRoom;
+    }
+    int GetStatusBarHeight() const { return m_nStatusBarHeight; }
     // Fills the dialog's client area around its visible child windows with the class background. While locked
     // it only notes the request; the outermost unlock paints once. FALSE (nothing painted) before the root is
     // attached to a dialog window, so the dialog erases the default way.
@@ -36,9 +42,12 @@ public:
     void Lock(BOOL bLock) override;
 
 private:
+    static const int kMinStatusBarRoom = 4;
+
     BOOL m_bErasePending = FALSE;
     int m_nLockCount = 0;
     BOOL m_bStatusBar = FALSE;
+    int m_nStatusBarHeight = kMinStatusBarRoom;
     HWND m_hWndFocus = nullptr;
     CXLMLayoutObject* m_pTree = nullptr;
 };

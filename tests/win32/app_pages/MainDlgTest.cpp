@@ -161,6 +161,34 @@ TEST_F(MainDlgTest, PageSwitchesKeepThePreviousPage) {
     EXPECT_EQ(PAGE_CONNECTED, dlg->GetPreviousPage());
 }
 
+TEST_F(MainDlgTest, EveryPageEndsAboveTheStatusBar) {
+    Open();
+    for (UINT page = 0; page < PAGE_COUNT; ++page) {
+        dlg->ShowPage(page, FALSE);
+        for (bool smallest : {false, true}) {
+            SCOPED_TRACE("page " + std::to_string(page) + (smallest ? ", made as small as it goes" : ""));
+            if (smallest) {
+                dlg->MoveWindow(0, 0, 10, 10);
+            }
+            CRect bar;
+            ::GetWindowRect(dlg->GetStatusBar().m_hWnd, &bar);
+            ASSERT_GT(bar.Height(), 4);
+            HWND pageWnd = dlg->GetPage(page)->m_hWnd;
+            ASSERT_TRUE(::IsWindowVisible(pageWnd));
+            CRect rc;
+            ::GetWindowRect(pageWnd, &rc);
+            EXPECT_LE(rc.bottom, bar.top);
+            // The bottom row ("About", "Add", "Remove", "Connect", "Disconnect", the quality icon) is whole.
+            for (HWND c = ::GetWindow(pageWnd, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+                if (::IsWindowVisible(c)) {
+                    ::GetWindowRect(c, &rc);
+                    EXPECT_LE(rc.bottom, bar.top) << "control " << ::GetDlgCtrlID(c);
+                }
+            }
+        }
+    }
+}
+
 TEST_F(MainDlgTest, DeskListFollowsTheListenerEvents) {
     Write("Count", "1");
     Write("0_Name", "Manual");

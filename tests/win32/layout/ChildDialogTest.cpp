@@ -47,7 +47,7 @@ TEST_F(ChildDialogTest, CardStackShowsTheSelectedPageLaidOutInItsOwnClientArea) 
     ASSERT_TRUE(dlg.Open());
     dlg.MoveWindow(0, 0, 500, 400);
     CRect client = ClientRect(dlg);
-    CRect slot(5, 5, client.right - 5, client.bottom - 9);
+    CRect slot(5, 5, client.right - 5, StatusBarRect(dlg).top - 5);
     EXPECT_TRUE(dlg.one->GetStyle() & WS_VISIBLE);
     EXPECT_FALSE(dlg.two->GetStyle() & WS_VISIBLE);
     CRect page = WindowRect(*dlg.one);

@@ -1,6 +1,24 @@
 #include "LayoutDialog.h"
+#include "support/win32/SystemDialogs.h"
+
+#include <string>
+#include <thread>
 
 namespace {
+HHOOK g_refuseBarHook = nullptr;
+
+// Refuses to create status bars on this thread, as a failing creation would.
+LRESULT CALLBACK RefuseStatusBars(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_CREATEWND) {
+        char name[64] = {};
+        ::GetClassNameA((HWND)wParam, name, sizeof name);
+        if (lstrcmpiA(name, STATUSCLASSNAMEA) == 0) {
+            return 1;
+        }
+    }
+    return ::CallNextHookEx(g_refuseBarHook, code, wParam, lParam);
+}
+
 // An edit that stretches beside a fixed button, above a list that takes the rest of the height.
 CXLMLayoutObject* EditButtonList(CTestLayoutDlg&) {
     return CXLMDialog::Group(0,
@@ -17,8 +35,8 @@ protected:
         CXLMLayoutControl* go = ControlObject(dlg, IDC_GO);
         ASSERT_TRUE(edit && go);
         CRect client = ClientRect(dlg);
-        // Margins of 5, and 4 pixels kept for the status bar.
-        CRect tree(5, 5, client.right - 5, client.bottom - 5 - 4);
+        // Margins of 5; the tree ends a margin above the status bar.
+        CRect tree(5, 5, client.right - 5, StatusBarRect(dlg).top - 5);
         int rowHeight = std::max(edit->GetOrigHeight(), go->GetOrigHeight());
         int editWidth = tree.Width() - go->GetOrigWidth() - 5;
         EXPECT_EQ(Str(ItemRect(dlg, IDC_EDIT)),
@@ -71,7 +89,7 @@ TEST_F(DialogTest, TrackingSizesAndSizingFollowTheLayoutsLimits) {
     int frameW = window.Width() - client.Width(), frameH = window.Height() - client.Height();
     const CXLMMinMaxInfo& limits = dlg.GetRoot().GetMinMax();
     EXPECT_EQ(limits.m_nMinWidth, 200 + 5 + go->GetOrigWidth());
-    EXPECT_EQ(limits.m_nMinHeight, 100 + 4); // the status bar's allowance
+    EXPECT_EQ(limits.m_nMinHeight, 100 + StatusBarRect(dlg).Height()); // room for the status bar
     EXPECT_EQ(limits.m_nMaxWidth, limits.m_nMinWidth);
 
     MINMAXINFO mmi = {};
@@ -91,7 +109,7 @@ TEST_F(DialogTest, TrackingSizesAndSizingFollowTheLayoutsLimits) {
     dlg.MoveWindow(0, 0, 900, 500);
     EXPECT_EQ(WindowRect(dlg).Width(), mmi.ptMaxTrackSize.x);
     EXPECT_EQ(WindowRect(dlg).Height(), 500);
-    EXPECT_EQ(Str(ItemRect(dlg, IDC_LIST)), Str(CRect(5, 5, 205, ClientRect(dlg).bottom - 9)));
+    EXPECT_EQ(Str(ItemRect(dlg, IDC_LIST)), Str(CRect(5, 5, 205, StatusBarRect(dlg).top - 5)));
 }
 
 TEST_F(DialogTest, RecalcLayoutAppliesNewSizesAndHiddenControls) {
@@ -175,4 +193,65 @@ TEST_F(DialogTest, InitLayoutWithoutATreeFails) {
     EXPECT_EQ(dlg.initLayoutResult, FALSE);
     EXPECT_EQ(dlg.FindControl(IDC_EDIT), nullptr);
     dlg.RecalcLayout(); // nothing to lay out, nothing breaks
+}
+
+TEST_F(DialogTest, TheBottomRowEndsAboveTheStatusBarAtEverySize) {
+    CTestLayoutDlg dlg(IDD_SIMPLE);
+    dlg.build = [](CTestLayoutDlg&) {
+        // A list at least 100 high above a row that ends in a button, as the program's pages end.
+        return CXLMDialog::Group(0, CXLMDialog::Control(0, 200, 100, IDC_LIST),
+                                 CXLMDialog::Group(XLM_HORZ, CXLMDialog::Rect(0),
+                                                   CXLMDialog::Control(XLM_FIXED_WIDTH | XLM_FIXED_HEIGHT, IDC_GO), -1),
+                                 -1);
+    };
+    ASSERT_TRUE(dlg.Open());
+    const struct {
+        const char* name;
+        int width, height;
+    } sizes[] = {
+        {"as opened", 0, 0},
+        {"made as small as it goes", 80, 60},
+        {"resized larger", 600, 420},
+        {"resized smaller again", 300, 220},
+    };
+    for (const auto& s : sizes) {
+        SCOPED_TRACE(s.name);
+        if (s.width) {
+            dlg.MoveWindow(0, 0, s.width, s.height);
+        }
+        CRect bar = StatusBarRect(dlg), go = ItemRect(dlg, IDC_GO), list = ItemRect(dlg, IDC_LIST);
+        ASSERT_GT(bar.Height(), 4); // a real bar, taller than a token allowance
+        EXPECT_EQ(bar.bottom, ClientRect(dlg).bottom);
+        EXPECT_EQ(dlg.GetRoot().GetStatusBarHeight(), bar.Height());
+        // The margin lies between the button and the bar: no overlap.
+        EXPECT_EQ(go.bottom, bar.top - 5);
+        EXPECT_LE(list.bottom, go.top);
+        EXPECT_GE(list.Height(), 100); // the minimum size leaves the whole tree above the bar
+    }
+}
+
+TEST_F(DialogTest, WithoutAStatusBarWindowTheDialogSaysSoAndKeepsFourPixels) {
+    const DWORD tid = ::GetCurrentThreadId();
+    std::string message;
+    std::thread op([&] {
+        if (HWND box = testsupport::WaitForThreadDialog(tid)) {
+            message = testsupport::DialogTexts(box);
+            testsupport::PressDialogButton(box, IDOK);
+        }
+    });
+    g_refuseBarHook = ::SetWindowsHookExA(WH_CBT, RefuseStatusBars, nullptr, tid);
+    ASSERT_NE(g_refuseBarHook, nullptr);
+    CTestLayoutDlg dlg(IDD_SIMPLE);
+    dlg.build = [](CTestLayoutDlg&) { return CXLMDialog::Group(0, CXLMDialog::Control(0, 200, 100, IDC_LIST), -1); };
+    BOOL opened = dlg.Open();
+    ::UnhookWindowsHookEx(g_refuseBarHook);
+    g_refuseBarHook = nullptr;
+    op.join();
+    ASSERT_TRUE(opened);
+    EXPECT_NE(message.find("Error - Statusbar"), std::string::npos) << message;
+    EXPECT_FALSE(::IsWindow(dlg.GetStatusBar().m_hWnd));
+    EXPECT_TRUE(dlg.GetRoot().HasStatusBar());
+    EXPECT_EQ(dlg.GetRoot().GetMinMax().m_nMinHeight, 100 + 4);
+    dlg.MoveWindow(0, 0, 500, 400);
+    EXPECT_EQ(ItemRect(dlg, IDC_LIST).bottom, ClientRect(dlg).bottom - 5 - 4);
 }

@@ -99,6 +99,16 @@ inline CRect WindowRect(HWND wnd) {
     return rc;
 }
 
+// The status bar's rectangle in the dialog's client coordinates (empty without a bar window).
+inline CRect StatusBarRect(CXLMDialog& dlg) {
+    CRect rc;
+    if (HWND bar = dlg.GetStatusBar().m_hWnd) {
+        ::GetWindowRect(bar, &rc);
+        ::MapWindowPoints(nullptr, dlg, (POINT*)&rc, 2);
+    }
+    return rc;
+}
+
 inline bool IsShown(HWND parent, UINT id) {
     return (::GetWindowLongA(::GetDlgItem(parent, (int)id), GWL_STYLE) & WS_VISIBLE) != 0;
 }

@@ -57,7 +57,7 @@ TEST_F(PlacementTest, ASavedPlacementIsRestoredAndFittedToTheWorkArea) {
         CRect expected = CRect(c.expected).IsRectNull() ? dlg.templateRect : CRect(c.expected);
         EXPECT_EQ(Str(WindowRect(dlg)), Str(expected));
         EXPECT_EQ(Str(ItemRect(dlg, IDC_LIST)),
-                  Str(CRect(5, 5, ClientRect(dlg).right - 5, ClientRect(dlg).bottom - 9)));
+                  Str(CRect(5, 5, ClientRect(dlg).right - 5, StatusBarRect(dlg).top - 5)));
         dlg.DestroyWindow();
         EXPECT_EQ(ReadPlacement("LayoutTest"), Str(expected));
     }
@@ -69,7 +69,7 @@ TEST_F(PlacementTest, TheMinimumWidensASavedRectangleThatIsTooSmall) {
     dlg.build = SmallTree;
     ASSERT_TRUE(dlg.Open());
     EXPECT_EQ(ClientRect(dlg).Width(), 110);
-    EXPECT_EQ(ClientRect(dlg).Height(), 40 + 4 + 10);
+    EXPECT_EQ(ClientRect(dlg).Height(), 40 + StatusBarRect(dlg).Height() + 10);
     EXPECT_EQ(WindowRect(dlg).TopLeft(), CPoint(100, 100));
 }
 

@@ -54,6 +54,18 @@ private:
     int* m_live;
 };
 
+// A tree at least 300 high that remembers the rectangle it was given.
+class CRecordingTree : public CXLMLayoutObject {
+public:
+    void AskMinMax() override {
+        m_minMax.Clear();
+        m_minMax.m_nMinHeight = 300;
+        m_minMax.m_nMaxWidth = m_minMax.m_nMaxHeight = XLM_UNBOUNDED;
+    }
+    void Layout(const RECT* prc, BOOL) override { given = *prc; }
+    RECT given = {0, 0, 0, 0};
+};
+
 class RootTest : public ProfileFixture {
 protected:
     void SetUp() override {
@@ -169,4 +181,33 @@ TEST_F(RootTest, EveryRootIsListedWhileItLivesAndOwnsItsTree) {
     }
     EXPECT_EQ(live, 0);
     EXPECT_EQ(g_XLMRootList.GetCount(), before);
+}
+
+TEST_F(RootTest, TheStatusBarsRoomIsItsHeightButNeverLessThanFour) {
+    const struct {
+        const char* name;
+        BOOL statusBar;
+        int height; // 0: none given
+        int room;
+    } cases[] = {
+        {"no status bar", FALSE, 22, 0},    {"a bar whose height is not known", TRUE, 0, 4},
+        {"a bar 22 high", TRUE, 22, 22},    {"a bar 4 high", TRUE, 4, 4},
+        {"a bar lower than 4", TRUE, 3, 4}, {"a negative height", TRUE, -20, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CXLMLayoutRoot root;
+        auto* tree = new CRecordingTree;
+        root.SetChild(tree);
+        root.SetStatusBar(c.statusBar);
+        if (c.height) {
+            root.SetStatusBarHeight(c.height);
+        }
+        root.AskMinMax();
+        EXPECT_EQ(root.GetMinMax().m_nMinHeight, 300 + c.room);
+        EXPECT_EQ(root.GetMinMax().m_nMaxHeight, 9999); // capped
+        RECT rc = {5, 5, 405, 505};
+        root.Layout(&rc, FALSE);
+        EXPECT_EQ(Str(tree->given), Str(CRect(5, 5, 405, 505 - c.room)));
+    }
 }

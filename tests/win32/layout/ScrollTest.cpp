@@ -15,7 +15,8 @@ protected:
         ASSERT_TRUE(dlg.Open());
         rowHeight = ControlObject(dlg, IDC_ROW_FIRST)->GetOrigHeight();
         barWidth = ClientRect(bar).Width();
-        SetClientHeight(2 * rowHeight + 5 + 4 + 10 + rowHeight / 2);
+        statusBarHeight = StatusBarRect(dlg).Height();
+        SetClientHeight(2 * rowHeight + 5 + statusBarHeight + 10 + rowHeight / 2);
     }
     void TearDown() override {
         XLMRemoveFocusHook();
@@ -54,7 +55,7 @@ protected:
     CScrollBar bar; // outlives the dialog whose tree points at it
     CTestLayoutDlg dlg{IDD_SCROLL};
     CXLMLayoutGroup* group = nullptr;
-    int rowHeight = 0, barWidth = 0;
+    int rowHeight = 0, barWidth = 0, statusBarHeight = 0;
 };
 } // namespace
 
@@ -82,7 +83,7 @@ TEST_F(ScrollTest, ShowsWhatFitsBesideItsScrollBarAndScrollsOnRequest) {
 
 TEST_F(ScrollTest, EverythingFitsInATallWindowAndTheBarGoes) {
     Scroll(SB_PAGEDOWN);
-    SetClientHeight(5 * rowHeight + 4 * 5 + 4 + 10 + 30);
+    SetClientHeight(5 * rowHeight + 4 * 5 + statusBarHeight + 10 + 30);
     EXPECT_FALSE(bar.GetStyle() & WS_VISIBLE);
     EXPECT_EQ(group->GetFirstVisibleIndex(), 0);
     EXPECT_EQ(ItemRect(dlg, IDC_ROW_FIRST + 4).top, 5 + 4 * (rowHeight + 5));

@@ -48,7 +48,7 @@ TEST_F(WrapperTest, TabControlPutsItsChildInTheDisplayArea) {
     dlg.MoveWindow(0, 0, 600, 700);
     CRect tabRect = ItemRect(dlg, IDC_TAB), display = tabRect;
     tab.SendMessage(TCM_ADJUSTRECT, FALSE, (LPARAM)&display);
-    EXPECT_EQ(tabRect.bottom, ClientRect(dlg).bottom - 9);
+    EXPECT_EQ(tabRect.bottom, StatusBarRect(dlg).top - 5);
     EXPECT_EQ(Str(ItemRect(dlg, IDC_TAB_LIST)), Str(display));
     EXPECT_EQ(dlg.FindControl(IDC_TAB_LIST), nullptr); // controls in a wrapper are not found through it
 }
