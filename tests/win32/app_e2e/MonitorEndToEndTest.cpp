@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -16,21 +19,34 @@ using namespace testsupport;
 namespace {
 const COLORREF kFrameRed = RGB(255, 0, 0);
 
-// Whether the window shows more than its background: some pixels differ from the colour of most of them.
-bool ShowsText(HWND window) {
+// Whether the display shows the state text: white text at the top, centred on the window (a fixed-size display
+// sits in the middle of it), as wide as the text in the display's font (a memory context's default font), on black.
+bool ShowsStateText(HWND display, const char* text) {
     RECT r = {};
-    ::GetClientRect(window, &r);
-    ::MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    ::GetClientRect(display, &r);
+    const int width = r.right;
+    r.bottom = std::min<LONG>(r.bottom, 40);
+    ::MapWindowPoints(display, nullptr, reinterpret_cast<POINT*>(&r), 2);
     CCapturedImage shot;
-    if (!CaptureScreenRect(r, shot) || shot.pixels.empty()) {
+    if (width <= 0 || !CaptureScreenRect(r, shot) || shot.pixels.empty()) {
         return false;
     }
-    const COLORREF background = shot.At(0, 0);
-    size_t other = 0;
-    for (COLORREF p : shot.pixels) {
-        other += p != background;
+    SIZE extent = {};
+    HDC memory = ::CreateCompatibleDC(nullptr);
+    ::GetTextExtentPoint32A(memory, text, (int)strlen(text), &extent);
+    ::DeleteDC(memory);
+    int white = 0, left = shot.width, right = -1;
+    for (int y = 0; y < shot.height; ++y) {
+        for (int x = 0; x < shot.width; ++x) {
+            const COLORREF p = shot.At(x, y);
+            white += p == RGB(255, 255, 255);
+            if (p != RGB(0, 0, 0)) {
+                left = std::min(left, x);
+                right = std::max(right, x + 1);
+            }
+        }
     }
-    return other > 20 && other < shot.pixels.size() / 2;
+    return white > 20 && abs((left + right) / 2 - width / 2) <= 3 && abs(right - left - extent.cx) <= 4;
 }
 
 class MonitorEndToEndTest : public ::testing::Test {
@@ -158,7 +174,9 @@ TEST_F(MonitorEndToEndTest, WrongPasswordOrRefusalShowsNoFrame) {
     struct Case {
         const char* options;
         const char* typed;
-    } cases[] = {{"--passworded --password right", "wrong"}, {"--refuse", nullptr}};
+        const char* stateText;
+    } cases[] = {{"--passworded --password right", "wrong", "Password Incorrect."},
+                 {"--refuse", nullptr, "Display Connect Failed."}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options);
         CTempFile caseRecord("tvd");
@@ -193,7 +211,8 @@ TEST_F(MonitorEndToEndTest, WrongPasswordOrRefusalShowsNoFrame) {
         HWND display = caseMonitor.FindControl(caseMonitor.MainWindow(), IDC_DISPLAY, "RemoteDisplayWnd");
         ASSERT_TRUE(display) << "the connected page stays after a refusal";
         // The state text shows on the display; the frame never comes.
-        EXPECT_TRUE(PumpUntil([&] { return ShowsText(display); }, 10000)) << "no state text on the display";
+        EXPECT_TRUE(PumpUntil([&] { return ShowsStateText(display, c.stateText); }, 10000))
+            << "no \"" << c.stateText << "\" on the display";
         EXPECT_NE(kFrameRed, ScreenPixel(display, 30, 30));
         EXPECT_TRUE(SaveWindowShot(caseMonitor.MainWindow(), c.typed ? "e2e-wrong-password.bmp" : "e2e-refused.bmp"));
         EXPECT_TRUE(caseMonitor.Close());

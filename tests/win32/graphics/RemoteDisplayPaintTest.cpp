@@ -1,5 +1,6 @@
 // The display window's surface, state texts, geometry, frames, requests, overlay, built-in fonts and uploads,
-// read back from the window and its surface; and a frame played by the test desk, seen in the window.
+// read back from the window and its surface; and a frame played by the test desk and the state text of a desk that
+// refuses the link, seen in the window.
 #include "TestSurface.h"
 
 #include "display/DisplayGeometry.h"
@@ -436,5 +437,74 @@ TEST_F(DisplayPaint, AFramePlayedByTheTestDeskShowsAtTheDisplayOrigin) {
     EXPECT_EQ(images.FindImage(2), nullptr);
     EXPECT_EQ(images.FindFont(3), nullptr);
     EXPECT_TRUE(desk.WaitForExit(10000));
+}
+} // namespace
+
+namespace {
+// The port the test desk recorded that it listens on; empty when it never did.
+std::string ListeningPort(const testsupport::CTempFile& record) {
+    std::string port;
+    PumpUntil(
+        [&] {
+            const std::string text = record.Read();
+            const size_t at = text.find("listening ");
+            if (at == std::string::npos) {
+                return false;
+            }
+            port = text.substr(at + 10, text.find('\n', at) - at - 10);
+            return true;
+        },
+        20000);
+    return port;
+}
+
+TEST_F(DisplayPaint, ARefusedOrRejectedLinkShowsItsStateTextInTheWindow) {
+    ASSERT_TRUE(AfxSocketInit());
+    const struct {
+        const char* options;
+        const char* password;
+        DWORD state;
+        const char* text;
+        const char* logLine;
+    } cases[] = {
+        {"--refuse", nullptr, REMOTE_STATE_CONNECT_FAILED, "Display Connect Failed.",
+         "Status changed to Connect Failed - ()"},
+        {"--password right", "wrong", REMOTE_STATE_PASSWORD_INVALID, "Password Incorrect.",
+         "Status changed to Password Invalid - ()"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options);
+        testsupport::CTempFile record("rfs");
+        testsupport::CTestDeskProcess desk;
+        ASSERT_TRUE(desk.Start(std::string("--display --tcp-port 0 --no-announce --duration 60 ") + c.options +
+                               " --record \"" + record.Path() + "\""));
+        const std::string port = ListeningPort(record);
+        ASSERT_FALSE(port.empty()) << record.Read();
+        CRemoteListenerDesk deskRecord;
+        deskRecord.m_address = "127.0.0.1";
+        deskRecord.m_port = (WORD)std::stoul(port);
+        display.Connect(&deskRecord, c.password, FALSE);
+        ASSERT_TRUE(PumpUntil([&] { return display.m_state == c.state; }, 20000)) << record.Read();
+        EXPECT_NE(LogText().find(c.logLine), std::string::npos) << LogText();
+
+        // White text at the top centre of the display, as wide as the state's text in the surface's font; the
+        // same after a forced repaint.
+        SIZE extent = {};
+        ASSERT_TRUE(::GetTextExtentPoint32A(display.m_surface->m_hDC, c.text, (int)strlen(c.text), &extent));
+        for (const char* when : {"after the state change", "after a repaint"}) {
+            SCOPED_TRACE(when);
+            const SurfacePixels shown = Window();
+            const CRect ink = InkExtent(shown);
+            ASSERT_FALSE(ink.IsRectEmpty()) << "the window is all black";
+            EXPECT_GT(shown.Count(ink, WHITE), 20);
+            EXPECT_GE(ink.top, 1) << "inside the display, which starts at (2, 1)";
+            EXPECT_LE(ink.bottom, 1 + extent.cy);
+            EXPECT_LE(abs((ink.left + ink.right) / 2 - 162), 3) << "centred on the display";
+            EXPECT_LE(abs(ink.Width() - extent.cx), 4) << "\"" << c.text << "\" is " << extent.cx << " wide";
+            Repaint();
+        }
+        display.Disconnect(FALSE, "User Disconnected");
+        EXPECT_TRUE(desk.WaitForExit(10000));
+    }
 }
 } // namespace
