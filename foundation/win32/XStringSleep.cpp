@@ -1,0 +1,6 @@
+#include "foundation/XString.h"
+
+int SleepOneMillisecond() {
+    Sleep(1);
+    return 0;
+}
