@@ -6,6 +6,8 @@
 
 #include "framework/WinTypes.h"
 
+class CXString;
+
 class CXByteBuffer {
 public:
     CXByteBuffer() = default;
@@ -33,8 +35,10 @@ public:
     // device) or does not fit in 32 bits.
     BOOL LoadFromFile(const char* path);
     BOOL SaveToFile(const char* path) const;
-    // ReadLine(CXString& out) belongs here: the next line from the read position, CR and LF trimmed from both
-    // ends. It comes with the string module, whose CXString it fills.
+    // The next line from the read position, up to and including a LF or the end of the data, as text (a zero
+    // byte ends it) with CR and LF trimmed from both ends; the position moves past the line. FALSE at the end.
+    // A line too long for a string throws std::bad_alloc with the position unmoved.
+    BOOL ReadLine(CXString& out);
     void SetPosition(DWORD position) { m_position = position; }
     // Size down to just after the last non-zero byte; the block stays.
     BOOL TrimTrailingNulls();
