@@ -147,6 +147,11 @@ TEST(XStringArray, CopyAndAppendShareBuffers) {
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(dst.ElementAt(i)->GetString(), src.ElementAt(i)->GetString());
     }
+    // Shared, not aliased: an element edited in place in one array keeps its text in the other.
+    dst.ElementAt(0)->SetAt(0, 'A');
+    EXPECT_STREQ(dst.ElementAt(0)->GetString(), "A");
+    EXPECT_STREQ(src.ElementAt(0)->GetString(), "a");
+    dst.SetAt(0, "a");
     CXStringArray c;
     c.Add("c");
     dst.Append(c);

@@ -266,6 +266,9 @@ TEST(XStringEdit, Abbreviate) {
         // Only digits after the separator count as a number.
         {"Name 12a", 6, ".", " ", "Name ."},
         {"1234567", 4, ".", " ", "123."},
+        // A longer separator set: the kept suffix is the whole set and the digits, cut as one block.
+        {"Name-12", 6, ".", " -", "N. -12"},
+        {"a_12", 3, nullptr, "_-+*", "a_12"},
     };
     for (const Case& c : cases) {
         CXString s(c.text);

@@ -149,6 +149,12 @@ TEST(XStringMatch, HostilePatternsFinish) {
     EXPECT_TRUE(WildcardMatch(stars.c_str(), true, text.c_str()));
     std::string manyStars(100000, '*');
     EXPECT_TRUE(WildcardMatch(manyStars.c_str(), false, "x"));
+    // Tens of thousands of separate runs of stars: one stack frame per run would overflow the stack.
+    std::string deep;
+    for (int i = 0; i < 50000; ++i) {
+        deep += "a*";
+    }
+    EXPECT_TRUE(WildcardMatch(deep.c_str(), true, std::string(100000, 'a').c_str()));
 }
 
 TEST(XStringParse, Unsigned) {
