@@ -43,9 +43,9 @@ run_ctest() { # label, build dir, extra ctest arguments...
     local rc=$?
     # Failures with their output, then ctest's own summary.
     sed -n '/^[0-9]*% tests passed/,$p' "$log"
-    if [ $rc -eq 0 ] && grep -qE 'Test +#[0-9]+: .*\*\*\*' "$log"; then
+    if [ $rc -eq 0 ] && grep -qE 'Test +#[0-9]+: .*\*\*\*(Failed|Exception|Timeout)' "$log"; then
         echo "passed only when run again (see $log):"
-        grep -E 'Test +#[0-9]+: .*\*\*\*' "$log" | head -n 20
+        grep -E 'Test +#[0-9]+: .*\*\*\*(Failed|Exception|Timeout)' "$log" | head -n 20
     fi
     if [ $rc -ne 0 ]; then
         grep -E '^\s*[0-9]+/[0-9]+ Test .*(Failed|Exception|Timeout|Not Run)' "$log" | head -n 50
