@@ -61,6 +61,12 @@ fi
 
 if [ -f build/win/CMakeCache.txt ]; then
     echo "== tests: windows under Wine"
+    # Several checkouts on one machine share the discovery port 8810: TAVLO_WINE_LOCK names a lock file that
+    # makes their Windows test runs take turns.
+    if [ -n "${TAVLO_WINE_LOCK:-}" ]; then
+        exec 9>"$TAVLO_WINE_LOCK"
+        flock 9
+    fi
     if xvfb_start; then
         trap 'wine_server_stop; xvfb_stop' EXIT
         wine_prefix "$ROOT/build/win/wineprefix"
@@ -73,6 +79,7 @@ if [ -f build/win/CMakeCache.txt ]; then
         wine_server_stop
         xvfb_stop
         trap - EXIT
+        [ -n "${TAVLO_WINE_LOCK:-}" ] && exec 9>&-
     else
         failed+=("xvfb")
     fi
