@@ -10,41 +10,8 @@
 #include <sstream>
 
 namespace {
-const uint32_t kLoopback = 0x7F000001;
 // The display sends small packets; more than this unparsed means it is not speaking the protocol.
 const size_t kMaxInbound = 1 << 20;
-
-DeskBytes& U8(DeskBytes& b, uint8_t v) {
-    b.push_back(v);
-    return b;
-}
-DeskBytes& U16(DeskBytes& b, uint16_t v) {
-    return U8(U8(b, (uint8_t)v), (uint8_t)(v >> 8));
-}
-DeskBytes& U32(DeskBytes& b, uint32_t v) {
-    return U16(U16(b, (uint16_t)v), (uint16_t)(v >> 16));
-}
-DeskBytes& Raw(DeskBytes& b, const DeskBytes& more) {
-    b.insert(b.end(), more.begin(), more.end());
-    return b;
-}
-DeskBytes& Text(DeskBytes& b, const std::string& text) {
-    b.insert(b.end(), text.begin(), text.end());
-    return U8(b, 0);
-}
-
-// A packet with the true total length, or the given one.
-DeskBytes Packet(const char* tag, const DeskBytes& payload, uint32_t version = 1, uint32_t length = 0) {
-    DeskBytes b{'K', 'V', '7', 'R'};
-    U32(b, version);
-    U32(b, length ? length : (uint32_t)(16 + payload.size()));
-    b.insert(b.end(), tag, tag + 4);
-    return Raw(b, payload);
-}
-
-uint32_t LoadU32(const unsigned char* p) {
-    return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
-}
 
 // A frame: red palette entry 1, a filled square, shown. The block ends with END so that every record runs.
 DeskBytes Frame(uint8_t token, uint32_t displayId = 0) {
@@ -110,36 +77,6 @@ std::vector<std::string> SplitList(const std::string& list) {
 
 const char* const kStreams[] = {"frames", "garbage", "split", "hostile", "uploads", "picture", "watch"};
 
-// An upload: display id, object id, then the fields of its message and the body.
-DeskBytes Upload(const char* tag, uint32_t id, std::initializer_list<uint32_t> fields, const DeskBytes& body) {
-    DeskBytes payload;
-    U32(U32(payload, 0), id);
-    for (uint32_t f : fields) {
-        U32(payload, f);
-    }
-    return Packet(tag, Raw(payload, body));
-}
-
-struct WatchItem {
-    uint32_t number;
-    const char* name;
-    uint8_t flags;
-};
-
-// A watch table: count, record size 9, first record at 12, the records, then their names.
-DeskBytes WatchTable(std::initializer_list<WatchItem> items) {
-    DeskBytes b;
-    U32(U32(U32(b, (uint32_t)items.size()), 9), 12);
-    uint32_t name = 12 + 9 * (uint32_t)items.size();
-    for (const WatchItem& item : items) {
-        U8(U32(U32(b, item.number), name), item.flags);
-        name += (uint32_t)strlen(item.name) + 1;
-    }
-    for (const WatchItem& item : items) {
-        Text(b, item.name);
-    }
-    return b;
-}
 } // namespace
 
 bool IsPlayList(const std::string& list) {
@@ -163,19 +100,24 @@ CDeskDisplay::~CDeskDisplay() {
 bool CDeskDisplay::Start(CTestDesk& desk, std::string& error) {
     m_desk = &desk;
     uint16_t port = desk.Options().tcpPort;
-    m_listener = DeskTcpListen(kLoopback, port, error);
+    // A display connects to the address the announcements come from.
+    m_listener = DeskTcpListen(desk.Options().source, port, error);
     if (m_listener == kNoDeskSocket) {
         return false;
     }
     desk.SetTcpPort(port); // announced when the system picked it
     desk.Recorder().Line("listening %u", (unsigned)port);
+    if (desk.Options().demo) {
+        m_demo = std::make_unique<CDeskDemo>(desk.Options().name);
+    }
     return true;
 }
 
 void CDeskDisplay::AddWaitSockets(std::vector<DeskSocket>& sockets) const {
     if (m_peer != kNoDeskSocket) {
         sockets.push_back(m_peer);
-    } else if (m_listener != kNoDeskSocket && !m_closed) {
+    }
+    if (m_listener != kNoDeskSocket && !m_closed) {
         sockets.push_back(m_listener);
     }
 }
@@ -194,6 +136,9 @@ uint64_t CDeskDisplay::NextDueMs() const {
     if (m_connected && !m_silent && m_desk->Options().silenceAfterMs) {
         next = std::min(next, m_connectedMs + m_desk->Options().silenceAfterMs);
     }
+    if (m_connected && !m_silent && m_demo) {
+        next = std::min(next, m_demo->NextDueMs());
+    }
     return next;
 }
 
@@ -201,18 +146,12 @@ void CDeskDisplay::Step(uint64_t nowMs) {
     if (m_closed) {
         return;
     }
-    if (m_peer == kNoDeskSocket) {
-        m_peer = DeskTcpAccept(m_listener);
-        if (m_peer == kNoDeskSocket) {
-            return;
-        }
-        m_acceptedMs = nowMs;
-        DeskClose(m_listener); // one display connection per run
-        m_listener = kNoDeskSocket;
-        m_desk->Recorder().Line("accepted");
+    // The link's last bytes and its end are taken before a new link.
+    if (m_peer != kNoDeskSocket) {
+        Receive(nowMs);
     }
-    Receive(nowMs);
-    if (m_closed) {
+    Accept(nowMs);
+    if (m_closed || m_peer == kNoDeskSocket) {
         return;
     }
     const DeskOptions& o = m_desk->Options();
@@ -230,7 +169,33 @@ void CDeskDisplay::Step(uint64_t nowMs) {
         Queue(Packet("DPng", payload), nowMs);
         m_nextPingMs = nowMs + 1000;
     }
+    if (m_connected && !m_silent && m_demo) {
+        DeskBytes frame = m_demo->NextFrame(nowMs);
+        if (!frame.empty()) {
+            Queue(std::move(frame), nowMs);
+        }
+    }
     Flush(nowMs);
+}
+
+void CDeskDisplay::Accept(uint64_t nowMs) {
+    if (m_listener == kNoDeskSocket || (m_peer != kNoDeskSocket && !m_demo)) {
+        return;
+    }
+    const DeskSocket peer = DeskTcpAccept(m_listener);
+    if (peer == kNoDeskSocket) {
+        return;
+    }
+    if (m_peer != kNoDeskSocket) {
+        EndLink("replaced by a new connection");
+    }
+    m_peer = peer;
+    m_acceptedMs = nowMs;
+    if (!m_demo) {
+        DeskClose(m_listener); // one display connection per run
+        m_listener = kNoDeskSocket;
+    }
+    m_desk->Recorder().Line("accepted");
 }
 
 void CDeskDisplay::Receive(uint64_t nowMs) {
@@ -305,6 +270,9 @@ void CDeskDisplay::Handle(const unsigned char* packet, uint32_t length, uint64_t
             m_connected = true;
             m_connectedMs = nowMs;
             m_nextPingMs = nowMs + 1000;
+            if (m_demo) {
+                Queue(m_demo->StartLink(nowMs), nowMs);
+            }
             uint64_t start = nowMs + 100;
             for (const std::string& name : SplitList(o.play)) {
                 Play(name, start);
@@ -340,6 +308,12 @@ void CDeskDisplay::Handle(const unsigned char* packet, uint32_t length, uint64_t
             printable += (c >= 32 && c < 127) ? c : '?';
         }
         record.Line("received %s length=%u", printable.c_str(), length);
+    }
+    if (m_demo && m_connected) {
+        DeskBytes answer = m_demo->Answer(tag, payload, size, nowMs);
+        if (!answer.empty()) {
+            Queue(std::move(answer), nowMs);
+        }
     }
 }
 
@@ -469,10 +443,22 @@ void CDeskDisplay::Close(const char* why) {
     if (m_closed) {
         return;
     }
-    m_closed = true;
-    m_connected = false;
+    EndLink(why);
+    m_closed = !m_demo; // the demonstration waits for the next link
+}
+
+void CDeskDisplay::EndLink(const char* why) {
     DeskClose(m_peer);
     m_peer = kNoDeskSocket;
+    m_connected = false;
+    m_silent = false;
+    m_in.clear();
     m_out.clear();
+    m_frontSent = 0;
+    m_retryMs = 0;
+    m_pingSequence = 0;
+    if (m_demo) {
+        m_demo->EndLink();
+    }
     m_desk->Recorder().Line("%s", why);
 }

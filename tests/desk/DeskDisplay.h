@@ -1,6 +1,8 @@
-// The display side of the test desk: takes one TCP connection from a display on 127.0.0.1, answers its
-// information and connection requests as the options say, pings it every second once connected, plays scripted
-// streams and records every packet it receives. It is finished once its connection has closed.
+// The display side of the test desk: takes one TCP connection from a display on the desk's address (127.0.0.x),
+// answers its information and connection requests as the options say, pings it every second once connected, plays
+// scripted streams and records every packet it receives. It is finished once its connection has closed; with
+// --demo it shows the demonstration page instead and takes connection after connection, one at a time (a new one
+// takes over from the one before), until the duration ends.
 //
 // Scripted streams (--play, comma-separated), one after the other from 100 ms after the connection request was
 // accepted:
@@ -18,13 +20,14 @@
 //            yellow at (20, 2), and image 61 and font 62, which the display does not have
 #pragma once
 
+#include "DeskDemo.h"
+#include "DeskPacket.h"
 #include "TestDesk.h"
 
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
-
-typedef std::vector<unsigned char> DeskBytes;
 
 // Whether every name of a --play list is a known stream.
 bool IsPlayList(const std::string& list);
@@ -44,11 +47,13 @@ private:
         uint64_t dueMs;
     };
 
+    void Accept(uint64_t nowMs);
     void Receive(uint64_t nowMs);
     void Handle(const unsigned char* packet, uint32_t length, uint64_t nowMs);
     void Queue(DeskBytes bytes, uint64_t dueMs);
     void Flush(uint64_t nowMs);
     void Close(const char* why);
+    void EndLink(const char* why);
     void Play(const std::string& name, uint64_t startMs);
 
     CTestDesk* m_desk = nullptr;
@@ -65,4 +70,5 @@ private:
     uint64_t m_connectedMs = 0;
     uint64_t m_nextPingMs = 0;
     uint32_t m_pingSequence = 0;
+    std::unique_ptr<CDeskDemo> m_demo; // --demo: the page, kept from link to link
 };

@@ -99,6 +99,7 @@ const OptionRow kOptions[] = {
     {"--silence-after", true, false,
      [](DeskOptions& o, const char* v) { return ParseNumber(v, 1, kMaxDurationMs, o.silenceAfterMs); }},
     {"--play", true, false, [](DeskOptions& o, const char* v) { return IsPlayList(v) && ((o.play = v), true); }},
+    {"--demo", false, false, [](DeskOptions& o, const char*) { return (o.demo = o.display = true), true; }},
     {"--help", false, false, [](DeskOptions& o, const char*) { return (o.help = true), true; }},
 };
 } // namespace
@@ -171,8 +172,8 @@ const char* DeskUsage() {
            "  --duration S|Nms    run time; the desk stops by itself after it (60)\n"
            "  --record FILE       write what the desk does and receives to FILE, one line per event\n"
            "  --no-announce       send no announcements\n"
-           "  --display           take one display connection on 127.0.0.1 at the TCP port (0: any; the record\n"
-           "                      names it) and answer it\n"
+           "  --display           take one display connection on the source address at the TCP port (0: any; the\n"
+           "                      record names it) and answer it\n"
            "  --password TEXT     the password the connection request must carry (default: any)\n"
            "  --refuse            refuse the connection request (code 2)\n"
            "  --no-info           leave the information request unanswered\n"
@@ -181,5 +182,7 @@ const char* DeskUsage() {
            "  --no-pings          send no pings once connected\n"
            "  --silence-after MS  send nothing from MS after connecting\n"
            "  --play LIST         scripted streams once connected, comma-separated: frames, garbage, split,\n"
-           "                      hostile, uploads, picture, watch\n";
+           "                      hostile, uploads, picture, watch\n"
+           "  --demo              show the demonstration desk page on every display connection and take one\n"
+           "                      connection after another (implies --display)\n";
 }

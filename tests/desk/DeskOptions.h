@@ -16,7 +16,7 @@ struct DeskOptions {
     uint64_t durationMs = 60000;    // --duration S (or Nms): the desk stops by itself after this
     std::string recordPath;         // --record FILE: what the desk did and received, one line per event
     bool announce = true;           // --no-announce: no "Loct" datagrams
-    // The display side (TCP, on 127.0.0.1 at tcpPort; 0 lets the system pick and the record names the port).
+    // The display side (TCP, on the source address at tcpPort; 0 lets the system pick and the record names it).
     bool display = false;           // --display: take one display connection and answer it
     bool checkPassword = false;     // --password TEXT: the password Conn must carry (else any is taken)
     std::string password;
@@ -27,6 +27,7 @@ struct DeskOptions {
     bool pings = true;              // --no-pings: send no DPng once connected
     uint64_t silenceAfterMs = 0;    // --silence-after MS: send nothing from MS after connecting (0: never)
     std::string play;               // --play LIST: scripted streams once connected (see DeskDisplay.h)
+    bool demo = false;              // --demo: the demonstration page on every link (DeskDemo.h); sets display
     bool help = false;              // --help
 };
 
