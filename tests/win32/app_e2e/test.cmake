@@ -2,3 +2,5 @@
 # prefix, and read its pixels from the screen: each runs alone, with no other test's window on the screen.
 add_dependencies(${TEST_TARGET} TavloMonitor testdesk)
 set(TEST_PROPERTIES RESOURCE_LOCK tavlo_discovery_port RUN_SERIAL TRUE)
+# The demonstration page's layout, which the demo test touches and reads back.
+target_include_directories(${TEST_TARGET} PRIVATE ${CMAKE_SOURCE_DIR}/tests/desk)
