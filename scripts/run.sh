@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # make run: builds the program and starts it (under Wine where not on Windows).
-# make demo: the same, with the test desk announcing itself on 127.0.0.1 beside it.
+# make demo: the same, with two demonstration desks of the test desk announcing themselves beside it.
 # Without an X display it says so; XVFB=1 runs it on a private virtual display instead.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -36,16 +36,28 @@ if [ $demo -eq 1 ]; then
 fi
 cmake --build build/win -j "$JOBS" "${targets[@]}"
 
-cleanup() { [ -n "${DESK_PID:-}" ] && kill "$DESK_PID" 2>/dev/null; wine_server_stop; xvfb_stop; }
+DESK_PIDS=()
+cleanup() {
+    local pid
+    for pid in ${DESK_PIDS[@]+"${DESK_PIDS[@]}"}; do kill "$pid" 2>/dev/null || true; done
+    wine_server_stop
+    xvfb_stop
+}
 trap cleanup EXIT
 if [ "${XVFB:-0}" = "1" ]; then
     xvfb_start
 fi
 wine_prefix "$ROOT/build/win/wineprefix"
 if [ $demo -eq 1 ]; then
-    # The desk answers one display connection on a port of the system's choosing and shows a few frames.
-    build/native-run/bin/testdesk --name "Demo Desk" --duration 3600 --display --tcp-port 0 --play frames &
-    DESK_PID=$!
-    echo "demo: the test desk announces \"Demo Desk\" on 127.0.0.1"
+    # Two desks show the demonstration page, each on a display port of the system's choosing, and take one
+    # connection after another for an hour; the second asks for a password.
+    password=stage
+    build/native-run/bin/testdesk --demo --name "Demo Desk" --duration 3600 --tcp-port 0 &
+    DESK_PIDS+=($!)
+    build/native-run/bin/testdesk --demo --name "Locked Demo Desk" --source 127.0.0.2 --passworded \
+        --password "$password" --duration 3600 --tcp-port 0 &
+    DESK_PIDS+=($!)
+    echo "demo: \"Demo Desk\" announces itself on 127.0.0.1 and \"Locked Demo Desk\" on 127.0.0.2"
+    echo "demo: the password of \"Locked Demo Desk\" is: $password"
 fi
 wine build/win/bin/TavloMonitor.exe
