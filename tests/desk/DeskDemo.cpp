@@ -900,18 +900,30 @@ std::vector<unsigned char> CDeskDemo::DrawPage(uint64_t nowMs, uint32_t secondsO
     }
     const Rgb picked = PickedColour(m_pickX, m_pickY);
     b.Palette(kInkBeam, picked.r, picked.g, picked.b);
-    Painter p{b};
-    p.Box(0, 0, kWidth - 1, kHeight - 1, kBackground); // every frame from a full background
+    Painter{b}.Box(0, 0, kWidth - 1, kHeight - 1, kBackground); // every frame from a full background
 
     double output[kChannels];
     const double master = (m_flash[kMaster] ? 100 : m_playback[kMaster]) / 100.0;
+    const std::vector<uint32_t>& dimmed = m_flags["WRDC"];
     for (int i = 0; i < kChannels; ++i) {
-        const bool dimmed =
-            std::find(m_flags["WRDC"].begin(), m_flags["WRDC"].end(), (uint32_t)(i + 1)) != m_flags["WRDC"].end();
-        output[i] = ChannelLevel(i) * master * (dimmed ? 0.5 : 1);
+        const bool dim = std::find(dimmed.begin(), dimmed.end(), (uint32_t)(i + 1)) != dimmed.end();
+        output[i] = ChannelLevel(i) * master * (dim ? 0.5 : 1);
     }
+    DrawTitle(b, nowMs, secondsOfDay);
+    DrawChannels(b, output);
+    DrawPlaybacks(b);
+    DrawControls(b);
+    DrawStage(b, output);
+    DrawColour(b);
+    DrawCueList(b);
+    DrawCommandLine(b, nowMs);
+    b.EndFrame().Finish();
+    return b.Bytes();
+}
 
-    // Title bar: desk, show, the running cue, the clock.
+// Title bar: desk, show, the running cue, the clock.
+void CDeskDemo::DrawTitle(GfxBlock& b, uint64_t nowMs, uint32_t secondsOfDay) {
+    Painter p{b};
     const Rgb title = {kTitleRgb[0], kTitleRgb[1], kTitleRgb[2]};
     p.Box(0, 0, kWidth - 1, kTitleBottom, title);
     p.Box(0, kTitleBottom + 1, kWidth - 1, kTitleBottom + 2, {70, 140, 230});
@@ -944,8 +956,11 @@ std::vector<unsigned char> CDeskDemo::DrawPage(uint64_t nowMs, uint32_t secondsO
         const bool on = u < 3 || nowMs / 300 % 3 != 0;
         p.Sprite(on ? kLampOn : kLampOff, 822 + u * 16, 11, kLampSize, kLampSize);
     }
+}
 
-    // Channels.
+// Channel faders: the knob stands at the channel's level, the bar and the readout show its output.
+void CDeskDemo::DrawChannels(GfxBlock& b, const double* output) {
+    Painter p{b};
     p.Panel(8, 44, 655, 330, "Channels");
     const std::vector<uint32_t>& highlighted = m_flags["WHLC"];
     for (int i = 0; i < kChannels; ++i) {
@@ -971,8 +986,11 @@ std::vector<unsigned char> CDeskDemo::DrawPage(uint64_t nowMs, uint32_t secondsO
         const std::string readout = Percent(output[i]);
         p.Digits(kSmallDigits, kInkAmber, left + kChannelWidth - 8 - DigitsWidth(kSmallDigits, readout), 300, readout);
     }
+}
 
-    // Playbacks with flash buttons.
+// Playbacks with flash buttons.
+void CDeskDemo::DrawPlaybacks(GfxBlock& b) {
+    Painter p{b};
     p.Panel(8, 338, 655, 640, "Playbacks");
     for (int i = 0; i < kPlaybacks; ++i) {
         const int left = PlaybackLeft(i), centre = left + kPlaybackWidth / 2;
@@ -994,8 +1012,11 @@ std::vector<unsigned char> CDeskDemo::DrawPage(uint64_t nowMs, uint32_t secondsO
         p.Sprite(m_flash[i] ? kLampOn : kLampOff, left + 14, kFlashTop + 12, kLampSize, kLampSize);
         p.Label(1, kInkText, left + 33, kFlashTop + 12, "Flash", left + 68);
     }
+}
 
-    // Control buttons.
+// Control buttons.
+void CDeskDemo::DrawControls(GfxBlock& b) {
+    Painter p{b};
     p.Panel(8, 648, 655, 760, "Control");
     for (int i = 0; i < kButtons; ++i) {
         const int left = ButtonLeft(i), right = left + kButtonWidth - 1;
@@ -1013,9 +1034,12 @@ std::vector<unsigned char> CDeskDemo::DrawPage(uint64_t nowMs, uint32_t secondsO
             p.Sprite(on ? kLampOn : kLampOff, left + 6, kButtonTop + 6, kLampSize, kLampSize);
         }
     }
+}
 
-    // Stage preview: the stage picture, the fixtures on the truss, a cyc groundrow in the cyc's colour and a spot
-    // that a mover sweeps across the floor.
+// Stage preview: the stage picture, the fixtures on the truss, a cyc groundrow in the cyc's colour and a spot
+// that a mover sweeps across the floor.
+void CDeskDemo::DrawStage(GfxBlock& b, const double* output) {
+    Painter p{b};
     p.Panel(663, 44, 1015, 280, "Stage");
     b.Image(kStage, kStageX, kStageY, kStageShownW, kStageShownH, kStageX, kStageY, kStageShownW, kStageShownH);
     const int groundrowY = kStageY + kStageShownH * 64 / 100;
@@ -1032,8 +1056,12 @@ std::vector<unsigned char> CDeskDemo::DrawPage(uint64_t nowMs, uint32_t secondsO
         p.Sprite(kFixture, kStageX + 30 + k * 55 - kFixtureSize / 2, kStageY + 12, kFixtureSize, kFixtureSize);
     }
     p.Label(7, kInkDim, 671, 259, "Six moving heads on the truss; head 3 sweeps its spot across the floor", 1007);
+}
 
-    // Colour picker: the gradient reference as one tile, with the picked point and its colour.
+// Colour picker: the gradient reference as one tile, with the picked point and its colour.
+void CDeskDemo::DrawColour(GfxBlock& b) {
+    Painter p{b};
+    const Rgb picked = PickedColour(m_pickX, m_pickY);
     p.Panel(663, 288, 1015, 430, "Colour");
     p.Sprite(kPicker, kPickerX, kPickerY, kPickerW, kPickerH);
     const int px = kPickerX + (int)std::lround(m_pickX * (kPickerW - 1));
@@ -1045,8 +1073,12 @@ std::vector<unsigned char> CDeskDemo::DrawPage(uint64_t nowMs, uint32_t secondsO
     p.Label(1, kInkText, 920, 368, "Hue " + std::to_string((int)std::lround(m_pickX * 360) % 360));
     p.Label(1, kInkText, 920, 384, "Sat " + Percent((1 - m_pickY) * 100) + "%");
     p.Label(7, kInkDim, 920, 404, m_pickerHeld ? "held" : "colour FX running");
+}
 
-    // Cue list with the running cue.
+// Cue list with the running cue.
+void CDeskDemo::DrawCueList(GfxBlock& b) {
+    Painter p{b};
+    const double progress = FadeProgress();
     p.Panel(663, 438, 1015, 640, "Cue list");
     for (int i = 0; i < kCueCount; ++i) {
         const int top = kCueRowsTop + i * kCueRowHeight;
@@ -1061,8 +1093,11 @@ std::vector<unsigned char> CDeskDemo::DrawPage(uint64_t nowMs, uint32_t secondsO
         p.Label(1, ink, 970, top + 3, std::to_string(kCues[i].fadeSeconds) + " s");
     }
     p.Label(7, kInkDim, 676, 622, "Click a cue to run it; GO runs the next one", 1007);
+}
 
-    // Command line and the last key.
+// Command line and the last key.
+void CDeskDemo::DrawCommandLine(GfxBlock& b, uint64_t nowMs) {
+    Painter p{b};
     p.Panel(663, 648, 1015, 760, "Command line");
     p.Box(671, 668, 1007, 692, {8, 10, 12});
     p.Outline(671, 668, 1007, 692, kInkBorder);
@@ -1071,7 +1106,4 @@ std::vector<unsigned char> CDeskDemo::DrawPage(uint64_t nowMs, uint32_t secondsO
             kKeyLineRight);
     p.Label(1, m_result.rfind("Unknown", 0) == 0 ? kInkRed : kInkAmber, 671, 716, m_result, 1007);
     p.Label(7, kInkDim, 671, 738, "Type 5@80 or 1-4@50 and Enter; the arrows pick and move a channel", 1007);
-
-    b.EndFrame().Finish();
-    return b.Bytes();
 }

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+class GfxBlock;
+
 // Places on the page, for the tests that touch it and read it back.
 namespace demo_layout {
 constexpr int kWidth = 1024, kHeight = 768;
@@ -84,6 +86,15 @@ private:
     DeskBytes OnWatchChange(const std::string& tag, const unsigned char* payload, uint32_t size);
     DeskBytes FlagList(const std::string& tag) const;
     DeskBytes UploadOf(uint32_t id, bool font) const;
+    // The parts of the page; output holds the channels' levels after the master and Rem Dim.
+    void DrawTitle(GfxBlock& b, uint64_t nowMs, uint32_t secondsOfDay);
+    void DrawChannels(GfxBlock& b, const double* output);
+    void DrawPlaybacks(GfxBlock& b);
+    void DrawControls(GfxBlock& b);
+    void DrawStage(GfxBlock& b, const double* output);
+    void DrawColour(GfxBlock& b);
+    void DrawCueList(GfxBlock& b);
+    void DrawCommandLine(GfxBlock& b, uint64_t nowMs);
 
     std::string m_deskName;
     // Show time: milliseconds that have run while the show was not paused.
