@@ -116,6 +116,8 @@ const char* const kButtonNames[kButtons] = {"GO", "PAUSE", "BACK", "RELEASE", "B
 enum { kButtonGo, kButtonPause, kButtonBack, kButtonRelease, kButtonBlind, kButtonHighlight, kButtonClear };
 
 const char* const kWatchTags[] = {"WHLC", "WHLG", "WRDC", "WRDG"};
+const char* const kGroupNames[] = {"All", "Front", "Back", "Sides", "Cyc", "Specials"};
+const uint32_t kGroupCount = (uint32_t)(sizeof kGroupNames / sizeof kGroupNames[0]);
 
 // A built-in font's rough character width, for centring (the desk cannot measure the display's fonts).
 int TextWidth(int slot, const std::string& text) {
@@ -477,9 +479,8 @@ DeskBytes CDeskDemo::StartLink(uint64_t nowMs) {
     for (int i = 0; i < kChannels; ++i) {
         channels.push_back({(uint32_t)(i + 1), kChannelTable[i].name, 0});
     }
-    const char* const groupNames[] = {"All", "Front", "Back", "Sides", "Cyc", "Specials"};
-    for (uint32_t i = 0; i < 6; ++i) {
-        groups.push_back({i + 1, groupNames[i], 0});
+    for (uint32_t i = 0; i < kGroupCount; ++i) {
+        groups.push_back({i + 1, kGroupNames[i], 0});
     }
     Raw(all, Packet("Wchn", WatchTable(channels)));
     Raw(all, Packet("Wgrp", WatchTable(groups)));
@@ -519,8 +520,11 @@ DeskBytes CDeskDemo::Answer(const std::string& tag, const unsigned char* payload
         if (last != m_reuploadedMs.end() && nowMs - last->second < kReuploadGapMs) {
             return {};
         }
-        m_reuploadedMs[key] = nowMs;
-        return UploadOf(field(4), font);
+        DeskBytes upload = UploadOf(field(4), font);
+        if (!upload.empty()) {
+            m_reuploadedMs[key] = nowMs;
+        }
+        return upload;
     } else if (std::find(std::begin(kWatchTags), std::end(kWatchTags), tag) != std::end(kWatchTags)) {
         return OnWatchChange(tag, payload, size);
     }
@@ -600,6 +604,10 @@ DeskBytes CDeskDemo::OnWatchChange(const std::string& tag, const unsigned char* 
     std::vector<uint32_t>& numbers = m_flags[tag];
     if (size >= 8 && LoadU32(payload) == 1) {
         const uint32_t number = LoadU32(payload + 4);
+        const uint32_t items = tag.back() == 'C' ? kChannels : kGroupCount;
+        if (number < 1 || number > items) {
+            return {}; // no such channel or group
+        }
         if (std::find(numbers.begin(), numbers.end(), number) == numbers.end()) {
             numbers.push_back(number);
         }

@@ -217,6 +217,8 @@ TEST(DeskDemo, AnswersRequestsForItsUploadsAndWatchFlagChanges) {
     EXPECT_EQ(Packet("WHLC", Payload({0})), Answer(demo, "WHLC", Payload({0})));
     EXPECT_EQ(Packet("WRDG", Payload({1, 2})), Answer(demo, "WRDG", Payload({1, 2})));
     EXPECT_TRUE(Answer(demo, "WRDG", Payload({7})).empty()) << "neither on nor off";
+    EXPECT_TRUE(Answer(demo, "WRDC", Payload({1, 13})).empty()) << "a channel the desk does not have";
+    EXPECT_TRUE(Answer(demo, "WRDG", Payload({1, 0})).empty()) << "a group the desk does not have";
     // The page's HIGHLIGHT button highlights the selected channel in the Watch window.
     Answer(demo, "DTch", Touch(0, ChannelLeft(5) + 10, 70)); // selects channel 6
     const DeskBytes highlight = Answer(demo, "DTch", Touch(0, ButtonLeft(5) + 10, kButtonTop + 10));
