@@ -171,7 +171,7 @@ void CRemoteDisplayCore::SendBuilt(CRemoteNetworkBuilder& builder) {
 void CRemoteDisplayCore::SendIdOnly(DWORD tag) {
     CRemoteNetworkBuilder builder;
     builder.WriteHeader(tag);
-    if (tag == REMOTE_TAG_DCON) {
+    if (tag == REMOTE_TAG_DCON || tag == REMOTE_TAG_DDRW) {
         WriteU32(builder, m_displayId);
     }
     SendBuilt(builder);
@@ -237,11 +237,22 @@ void CRemoteDisplayCore::SetState(DWORD state, const char* reason) {
     CopySurfaceToWindow();
 }
 
-void CRemoteDisplayCore::OnSurfaceReady() {
-    if (m_connectedNoticePending && m_state == REMOTE_STATE_CONNECTED) {
+BOOL CRemoteDisplayCore::OnSurfaceReady() {
+    const BOOL notice = m_connectedNoticePending;
+    m_connectedNoticePending = FALSE;
+    if (m_state != REMOTE_STATE_CONNECTED) {
+        return FALSE;
+    }
+    // The desk hears that the link is up before anything is asked of it.
+    if (notice) {
         SendIdOnly(REMOTE_TAG_WSAC);
     }
-    m_connectedNoticePending = FALSE;
+    if (m_redrawPending) {
+        return TRUE;
+    }
+    m_redrawPending = TRUE;
+    SendIdOnly(REMOTE_TAG_DDRW);
+    return FALSE;
 }
 
 void CRemoteDisplayCore::SetConnectionQuality(int quality) {

@@ -72,9 +72,10 @@ public:
     void OnSend(int error);
     // One display tick.
     void OnTick();
-    // The paint has made the display surface: the connected notice that a state change had to skip for want of
-    // a surface goes out now.
-    void OnSurfaceReady();
+    // The paint has made a new display surface. In the connected state, the connected notice that a state change
+    // had to skip for want of a surface goes out first, then a full redraw request (DDrw) unless one is pending.
+    // TRUE when a redraw is already pending, so that the new surface shows "Redrawing...".
+    BOOL OnSurfaceReady();
 
     // ---- Stream -----------------------------------------------------------------------------------------------
     void ProcessReceiveBuffer();
