@@ -1,10 +1,22 @@
-// Reassembly and dispatch of a recorded stream of graphics packets into a recording target, against memcpy of
-// the same bytes measured in the same run. The stream arrives in 32768-byte reads, as the socket hands it out;
-// the target counts the command bytes it is given and the socket keeps the acknowledgements.
+// Reassembly and dispatch against memcpy of the same bytes in the same 32768-byte pieces, measured in the same
+// run, the stream arriving in 32768-byte reads as the socket hands it out: a recorded stream of graphics packets
+// (the target counts the command bytes, the socket keeps the acknowledgements), and RGBA upload packets of 3 MB
+// (1024x768) and 64 MB (4096x4096) whose sink only counts them, so the time is the stream's own. Uploads are
+// measured back to back on one link, and as the first upload of a new link, whose receive buffer starts from
+// nothing: its bytes land in memory the system hands out fresh, so memcpy into fresh memory is measured too.
+// Ratios are of CPU time.
 //
-// Measured natively, g++ Release, x86_64, 8 cores shared with other builds (load about 25), AMD EPYC
-// (`make bench`): 906 KB stream, memcpy 17 us; reassembly and dispatch 70 us, 4.1 x memcpy; with a log attached
-// (a line per packet) 353 us, 20.5 x.
+// Measured natively, g++ Release, x86_64, 8 cores shared with other builds (load 17 to 27), AMD EPYC
+// (`make bench`), before (buffer doubled as it grew, each read copied in from a chunk on the stack) and after
+// (reads straight into the accumulator, a large packet reserved once) in one run each:
+//   graphics stream, 906 KB: 3.7 x memcpy before, 3.0 to 4.2 x after (runs of the same build vary this much)
+//   upload 3 MB on a link: 1.8 x memcpy before, 1.0 x after
+//   upload 64 MB on a link: 1.5 x memcpy before, 1.2 x after
+//   upload 3 MB on a new link: 1.6 x memcpy (1.7 x memcpy into fresh memory) before, 1.1 x (1.2 x) after
+//   upload 64 MB on a new link: 76 x memcpy (0.6 x memcpy into fresh memory) before, 188 x (1.2 x) after. A
+//     fresh page costs about 100 times its copy on this machine, and its cost varies from run to run by half:
+//     the memcpy into fresh memory took 971 ms before and 590 ms after.
+//   with a log attached (a line per packet): 16.4 x memcpy before, 15.6 to 25.8 x after.
 #include "foundation/Log.h"
 #include "protocol/RemoteListenerDesk.h"
 #include "tests/support/RecordingDisplayCore.h"
@@ -66,6 +78,18 @@ public:
     size_t readAt = 0;
     size_t arrived = 0; // bytes of the stream that have reached the socket
     uint64_t commandBytes = 0;
+    uint64_t uploadBytes = 0;
+
+    // Delivers the whole stream, one notification per 32768 bytes that arrive.
+    void Play() {
+        readAt = 0;
+        arrived = 0;
+        while (arrived < stream->size()) {
+            const size_t left = stream->size() - arrived;
+            arrived += left < REMOTE_RECEIVE_CHUNK ? left : REMOTE_RECEIVE_CHUNK;
+            OnReceive(0);
+        }
+    }
 
 protected:
     int ReceiveFromLink(void* buffer, int length) override {
@@ -83,6 +107,10 @@ protected:
         commandBytes += length;
         benchmark::DoNotOptimize(commands);
     }
+    void OnImageUpload(DWORD, DWORD, DWORD, BOOL, const BYTE* pixels, DWORD count) override {
+        uploadBytes += count;
+        benchmark::DoNotOptimize(pixels);
+    }
 };
 
 void Reassemble(benchmark::State& state, bool withLog) {
@@ -95,59 +123,130 @@ void Reassemble(benchmark::State& state, bool withLog) {
     display.m_state = REMOTE_STATE_CONNECTED;
     display.m_log = withLog ? &log : nullptr;
     display.stream = &Stream();
+    display.Play();
     for (auto _ : state) {
-        display.readAt = 0;
-        display.arrived = 0;
-        // One notification per 32768 bytes that arrive.
-        while (display.arrived < Stream().size()) {
-            const size_t left = Stream().size() - display.arrived;
-            display.arrived += left < REMOTE_RECEIVE_CHUNK ? left : REMOTE_RECEIVE_CHUNK;
-            display.OnReceive(0);
-        }
+        display.Play();
     }
     benchmark::DoNotOptimize(display.commandBytes);
     state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)Stream().size());
 }
 
-void BM_Memcpy(benchmark::State& state) {
-    Bytes target(Stream().size());
+// memcpy of the stream into target in the same 32768-byte pieces as the reads.
+void CopyInReads(BYTE* target, const Bytes& stream) {
+    for (size_t at = 0; at < stream.size(); at += REMOTE_RECEIVE_CHUNK) {
+        const size_t n = stream.size() - at < REMOTE_RECEIVE_CHUNK ? stream.size() - at : REMOTE_RECEIVE_CHUNK;
+        memcpy(target + at, stream.data() + at, n);
+    }
+}
+
+// memcpy into memory that is already there.
+void Memcpy(benchmark::State& state, const Bytes& stream) {
+    Bytes target(stream.size());
     for (auto _ : state) {
-        for (size_t at = 0; at < Stream().size(); at += REMOTE_RECEIVE_CHUNK) {
-            const size_t n = Stream().size() - at < REMOTE_RECEIVE_CHUNK ? Stream().size() - at : REMOTE_RECEIVE_CHUNK;
-            memcpy(target.data() + at, Stream().data() + at, n);
-        }
+        CopyInReads(target.data(), stream);
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)Stream().size());
+    state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)stream.size());
 }
 
-void BM_ReassembleAndDispatch(benchmark::State& state) {
-    Reassemble(state, false);
-}
-void BM_ReassembleAndDispatchWithLog(benchmark::State& state) {
-    Reassemble(state, true);
+// One RGBA upload packet of width by height pixels.
+const Bytes& Upload(DWORD width, DWORD height) {
+    static std::map<DWORD, Bytes> uploads;
+    Bytes& upload = uploads[width * height];
+    if (upload.empty()) {
+        const DWORD count = width * height * 4;
+        upload = DeskPacket("ImgU", Payload().U32(0).U32(1).U32(count).U32(width).U32(height).U32(1).Fill(count, 0x80));
+    }
+    return upload;
 }
 
-BENCHMARK(BM_Memcpy);
-BENCHMARK(BM_ReassembleAndDispatch);
-BENCHMARK(BM_ReassembleAndDispatchWithLog);
+// Uploads back to back on one display, as a desk sends page after page.
+void ReassembleUpload(benchmark::State& state, const Bytes& upload) {
+    CRemoteListenerDesk desk;
+    desk.m_address = "127.0.0.1";
+    CBenchDisplay display;
+    display.Connect(&desk, "", FALSE);
+    display.m_state = REMOTE_STATE_CONNECTED;
+    display.stream = &upload;
+    display.Play(); // the first upload of the link is measured below
+    for (auto _ : state) {
+        display.Play();
+    }
+    benchmark::DoNotOptimize(display.uploadBytes);
+    state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)upload.size());
+}
 
-// Prints each benchmark's time per stream as a ratio to memcpy's, measured in the same run.
+// The first upload on a new link: the receive buffer starts from nothing, so the bytes land in memory the system
+// hands out fresh.
+void ReassembleUploadOnNewLink(benchmark::State& state, const Bytes& upload) {
+    CRemoteListenerDesk desk;
+    desk.m_address = "127.0.0.1";
+    uint64_t bytes = 0;
+    for (auto _ : state) {
+        CBenchDisplay display;
+        display.Connect(&desk, "", FALSE);
+        display.m_state = REMOTE_STATE_CONNECTED;
+        display.stream = &upload;
+        display.Play();
+        bytes += display.uploadBytes;
+    }
+    benchmark::DoNotOptimize(bytes);
+    state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)upload.size());
+}
+
+// memcpy into memory allocated for it and freed after.
+void MemcpyFresh(benchmark::State& state, const Bytes& stream) {
+    for (auto _ : state) {
+        BYTE* target = (BYTE*)malloc(stream.size());
+        if (target) {
+            CopyInReads(target, stream);
+        }
+        benchmark::DoNotOptimize(target);
+        benchmark::ClobberMemory();
+        free(target);
+    }
+    state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)stream.size());
+}
+
+BENCHMARK_CAPTURE(Memcpy, Graphics, Stream());
+BENCHMARK_CAPTURE(Reassemble, Graphics, false);
+BENCHMARK_CAPTURE(Reassemble, GraphicsWithLog, true);
+BENCHMARK_CAPTURE(Memcpy, Upload3MB, Upload(1024, 768));
+BENCHMARK_CAPTURE(MemcpyFresh, Upload3MB, Upload(1024, 768));
+BENCHMARK_CAPTURE(ReassembleUpload, Upload3MB, Upload(1024, 768));
+BENCHMARK_CAPTURE(ReassembleUploadOnNewLink, Upload3MB, Upload(1024, 768));
+BENCHMARK_CAPTURE(Memcpy, Upload64MB, Upload(4096, 4096))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(MemcpyFresh, Upload64MB, Upload(4096, 4096))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ReassembleUpload, Upload64MB, Upload(4096, 4096))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ReassembleUploadOnNewLink, Upload64MB, Upload(4096, 4096))->Unit(benchmark::kMillisecond);
+
+// Prints each reassembly's CPU time as a ratio to its floors', measured in the same run (CPU time, since the
+// machine is shared and the work is one thread's).
 class CRatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+            m_times[run.benchmark_name()] = run.GetAdjustedCPUTime();
         }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        const double base = m_times["BM_Memcpy"];
         printf("stream: %zu bytes of DGfx and DPng packets\n", Stream().size());
-        for (const auto& entry : m_times) {
-            if (entry.first != "BM_Memcpy" && base > 0) {
-                printf("%s: %.1f x memcpy\n", entry.first.c_str(), entry.second / base);
+        const char* const pairs[][2] = {
+            {"Reassemble/Graphics", "Memcpy/Graphics"},
+            {"Reassemble/GraphicsWithLog", "Memcpy/Graphics"},
+            {"ReassembleUpload/Upload3MB", "Memcpy/Upload3MB"},
+            {"ReassembleUploadOnNewLink/Upload3MB", "Memcpy/Upload3MB"},
+            {"ReassembleUploadOnNewLink/Upload3MB", "MemcpyFresh/Upload3MB"},
+            {"ReassembleUpload/Upload64MB", "Memcpy/Upload64MB"},
+            {"ReassembleUploadOnNewLink/Upload64MB", "Memcpy/Upload64MB"},
+            {"ReassembleUploadOnNewLink/Upload64MB", "MemcpyFresh/Upload64MB"},
+        };
+        for (const auto& pair : pairs) {
+            const auto work = m_times.find(pair[0]), floor = m_times.find(pair[1]);
+            if (work != m_times.end() && floor != m_times.end() && floor->second > 0) {
+                printf("%s: %.1f x %s\n", pair[0], work->second / floor->second, pair[1]);
             }
         }
     }

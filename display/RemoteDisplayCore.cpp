@@ -53,6 +53,12 @@ long AsLong(DWORD value) {
     return (long)(LONG)value;
 }
 
+// The receive block kept for ordinary traffic: the tail of the last pass and a whole read fit in it.
+constexpr DWORD kReceiveBlock = 2 * REMOTE_RECEIVE_CHUNK;
+// A larger block reserved for a packet is kept this long after the last packet that needed it, so that uploads
+// back to back reuse memory already mapped (a fresh page costs far more than copying it), then it goes back.
+constexpr uint64_t kReceiveKeep = 1000;
+
 bool IsUploadTag(DWORD tag) {
     return tag == REMOTE_TAG_BMPU || tag == REMOTE_TAG_IMGC || tag == REMOTE_TAG_IMGU || tag == REMOTE_TAG_FNTU;
 }
@@ -171,7 +177,7 @@ void CRemoteDisplayCore::SendBuilt(CRemoteNetworkBuilder& builder) {
 void CRemoteDisplayCore::SendIdOnly(DWORD tag) {
     CRemoteNetworkBuilder builder;
     builder.WriteHeader(tag);
-    if (tag == REMOTE_TAG_DCON) {
+    if (tag == REMOTE_TAG_DCON || tag == REMOTE_TAG_DDRW) {
         WriteU32(builder, m_displayId);
     }
     SendBuilt(builder);
@@ -237,11 +243,22 @@ void CRemoteDisplayCore::SetState(DWORD state, const char* reason) {
     CopySurfaceToWindow();
 }
 
-void CRemoteDisplayCore::OnSurfaceReady() {
-    if (m_connectedNoticePending && m_state == REMOTE_STATE_CONNECTED) {
+BOOL CRemoteDisplayCore::OnSurfaceReady() {
+    const BOOL notice = m_connectedNoticePending;
+    m_connectedNoticePending = FALSE;
+    if (m_state != REMOTE_STATE_CONNECTED) {
+        return FALSE;
+    }
+    // The desk hears that the link is up before anything is asked of it.
+    if (notice) {
         SendIdOnly(REMOTE_TAG_WSAC);
     }
-    m_connectedNoticePending = FALSE;
+    if (m_redrawPending) {
+        return TRUE;
+    }
+    m_redrawPending = TRUE;
+    SendIdOnly(REMOTE_TAG_DDRW);
+    return FALSE;
 }
 
 void CRemoteDisplayCore::SetConnectionQuality(int quality) {
@@ -387,6 +404,8 @@ void CRemoteDisplayCore::OnTick() {
             ShowReceivingOverlay(FALSE);
         }
     }
+
+    ReleaseIdleReceiveSpace(now);
 }
 
 // ---- Stream -------------------------------------------------------------------------------------------------------
@@ -397,6 +416,60 @@ void CRemoteDisplayCore::ResetReceiveBuffer() {
         return;
     }
     m_receiveBuffer.Attach(nullptr, 0); // frees the block: an awaited large packet's memory goes with it
+    m_receiveAwaited = 0;
+}
+
+DWORD CRemoteDisplayCore::ReceiveNeed() const {
+    const DWORD unread = m_receiveBuffer.GetRemaining();
+    // A packet larger than the usual block is reserved whole once more than one read of it has come: a header
+    // followed by a few bytes reserves nothing, and the bytes moved into the reserve are at most two reads.
+    if (m_receiveAwaited && (m_receiveAwaited <= kReceiveBlock || unread > REMOTE_RECEIVE_CHUNK)) {
+        return m_receiveAwaited;
+    }
+    return unread + REMOTE_RECEIVE_CHUNK;
+}
+
+BOOL CRemoteDisplayCore::PrepareReceiveSpace() {
+    CRemoteNetworkPacket& buffer = m_receiveBuffer;
+    if (buffer.GetRemaining() == 0) {
+        buffer.SetSize(0); // everything is dispatched: start again at the front, nothing to move
+        buffer.SetPosition(0);
+    }
+    const DWORD need = ReceiveNeed();
+    if (need > kReceiveBlock) {
+        m_receiveLargeTime = GetTime64();
+    }
+    const DWORD capacity = buffer.GetCapacity();
+    if (buffer.GetBuffer() && capacity - buffer.GetPosition() >= need) {
+        return TRUE;
+    }
+    // The bytes moved are a tail, or the first reads of a packet as its reserve is made.
+    return buffer.Rebase(buffer.GetBuffer() && capacity >= need ? capacity : std::max(need, kReceiveBlock));
+}
+
+void CRemoteDisplayCore::ReleaseIdleReceiveSpace(uint64_t now) {
+    if (m_receivePass || m_receiveBuffer.GetCapacity() <= kReceiveBlock || ReceiveNeed() > kReceiveBlock ||
+        now - m_receiveLargeTime < kReceiveKeep) {
+        return;
+    }
+    m_receiveBuffer.Rebase(kReceiveBlock); // what is unread fits: it needs no more than the small block
+}
+
+DWORD CRemoteDisplayCore::ReceiveRoom() {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        CRemoteNetworkPacket& buffer = m_receiveBuffer;
+        // While a packet is awaited, reads stop at its end, so its reserve never has to grow.
+        const uint64_t end =
+            m_receiveAwaited ? (uint64_t)buffer.GetPosition() + m_receiveAwaited : (uint64_t)buffer.GetCapacity();
+        const DWORD limit = (DWORD)std::min<uint64_t>(end, buffer.GetCapacity());
+        if (buffer.GetBuffer() && limit > buffer.GetSize()) {
+            return std::min(limit - buffer.GetSize(), REMOTE_RECEIVE_CHUNK);
+        }
+        if (attempt == 0 && !PrepareReceiveSpace()) {
+            break;
+        }
+    }
+    return 0;
 }
 
 void CRemoteDisplayCore::OnReceive(int) {
@@ -404,30 +477,30 @@ void CRemoteDisplayCore::OnReceive(int) {
         m_receiveDeferred = TRUE; // reading now would move the bytes the pass is dispatching from
         return;
     }
-    BYTE chunk[REMOTE_RECEIVE_CHUNK];
     do {
         m_receiveDeferred = FALSE;
         // A desk that never stops sending must not hold the thread: after the budget the rest waits for the read
         // notification that the socket posts again while bytes are waiting.
         DWORD budget = REMOTE_RECEIVE_BUDGET;
         for (;;) {
-            const int n = ReceiveFromLink(chunk, (int)sizeof chunk);
+            // The socket writes straight into the accumulator, and once a packet's reserve is made its bytes land
+            // where they are dispatched from. Without memory for the read, the bytes wait in the socket.
+            const DWORD room = ReceiveRoom();
+            if (room == 0) {
+                break;
+            }
+            const DWORD size = m_receiveBuffer.GetSize();
+            const int n = ReceiveFromLink(m_receiveBuffer.GetBuffer() + size, (int)room);
             if (n <= 0) {
                 break;
             }
-            // Doubling keeps a large upload that arrives in many reads from being copied again at every read.
-            const uint64_t needed = (uint64_t)m_receiveBuffer.GetSize() + (DWORD)n;
-            if (needed > m_receiveBuffer.GetCapacity()) {
-                const uint64_t doubled = 2 * (uint64_t)m_receiveBuffer.GetCapacity();
-                m_receiveBuffer.Reserve((DWORD)std::min<uint64_t>(std::max(needed, doubled), 0xFFFFFFFFu));
-            }
-            m_receiveBuffer.Append((DWORD)n, chunk);
+            m_receiveBuffer.SetSize(size + std::min((DWORD)n, room));
+            ProcessReceiveBuffer();
             if ((DWORD)n >= budget) {
                 break;
             }
             budget -= (DWORD)n;
         }
-        ProcessReceiveBuffer();
     } while (m_receiveDeferred);
 }
 
@@ -435,45 +508,54 @@ void CRemoteDisplayCore::ProcessReceiveBuffer() {
     if (m_receivePass) {
         return;
     }
-    m_receivePass = TRUE;
-    m_receiveBuffer.SetPosition(0);
-    const BYTE* const base = m_receiveBuffer.GetReadBase();
-    const DWORD size = m_receiveBuffer.GetSize();
-    DWORD p = 0;
-    // Everything before p has been dispatched or skipped; the bytes behind it are left for the next pass.
     for (;;) {
-        // Resynchronise on the magic.
-        while (size - p >= 4 && LoadU32(base + p) != REMOTE_PACKET_MAGIC) {
-            const void* next = memchr(base + p + 1, 'K', size - p - 1);
-            p = next ? (DWORD)((const BYTE*)next - base) : size;
+        m_receivePass = TRUE;
+        const BYTE* const base = m_receiveBuffer.GetReadBase();
+        const DWORD size = m_receiveBuffer.GetSize();
+        // The position is where the last pass stopped: everything before it has been dispatched or skipped.
+        DWORD p = std::min(m_receiveBuffer.GetPosition(), size);
+        m_receiveAwaited = 0;
+        for (;;) {
+            // Resynchronise on the magic.
+            while (size - p >= 4 && LoadU32(base + p) != REMOTE_PACKET_MAGIC) {
+                const void* next = memchr(base + p + 1, 'K', size - p - 1);
+                p = next ? (DWORD)((const BYTE*)next - base) : size;
+            }
+            if (size - p < REMOTE_PACKET_HEADER_SIZE) {
+                break; // at most 15 bytes: a tail of a magic or a header still coming
+            }
+            const DWORD length = LoadU32(base + p + 8);
+            const DWORD tag = LoadU32(base + p + 12);
+            if (length < REMOTE_PACKET_HEADER_SIZE || length > REMOTE_MAX_PACKET_LENGTH) {
+                ++p; // a false magic
+                continue;
+            }
+            if (length > size - p) {
+                NoteIncomingType(tag); // a packet still arriving counts as data from the desk
+                m_receiveAwaited = length;
+                break;
+            }
+            m_packetView.Attach(base + p, length);
+            DispatchPacket(&m_packetView);
+            m_packetView.Attach(nullptr, 0);
+            p += length;
+            if (m_receiveResetPending) {
+                break;
+            }
         }
-        if (size - p < REMOTE_PACKET_HEADER_SIZE) {
-            break; // at most 15 bytes: a tail of a magic or a header still coming
-        }
-        const DWORD length = LoadU32(base + p + 8);
-        const DWORD tag = LoadU32(base + p + 12);
-        if (length < REMOTE_PACKET_HEADER_SIZE || length > REMOTE_MAX_PACKET_LENGTH) {
-            ++p; // a false magic
-            continue;
-        }
-        if (length > size - p) {
-            NoteIncomingType(tag); // a packet still arriving counts as data from the desk
-            break;
-        }
-        m_packetView.Attach(base + p, length);
-        DispatchPacket(&m_packetView);
-        m_packetView.Attach(nullptr, 0);
-        p += length;
+        m_receivePass = FALSE;
         if (m_receiveResetPending) {
-            break;
+            m_receiveResetPending = FALSE;
+            ResetReceiveBuffer();
+            return;
         }
-    }
-    m_receivePass = FALSE;
-    if (m_receiveResetPending) {
-        m_receiveResetPending = FALSE;
-        m_receiveBuffer.Attach(nullptr, 0);
-    } else if (p > 0) {
-        m_receiveBuffer.Remove(p, 0);
+        // Consumed bytes stay in front of the position until the space behind them is needed.
+        m_receiveBuffer.SetPosition(p);
+        if (PrepareReceiveSpace() || !m_receiveAwaited) {
+            return;
+        }
+        // No memory for the awaited packet: it is taken for a false magic, and the search goes on behind it.
+        m_receiveBuffer.SetPosition(p + 1);
     }
 }
 

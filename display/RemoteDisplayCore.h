@@ -72,9 +72,10 @@ public:
     void OnSend(int error);
     // One display tick.
     void OnTick();
-    // The paint has made the display surface: the connected notice that a state change had to skip for want of
-    // a surface goes out now.
-    void OnSurfaceReady();
+    // The paint has made a new display surface. In the connected state, the connected notice that a state change
+    // had to skip for want of a surface goes out first, then a full redraw request (DDrw) unless one is pending.
+    // TRUE when a redraw is already pending, so that the new surface shows "Redrawing...".
+    BOOL OnSurfaceReady();
 
     // ---- Stream -----------------------------------------------------------------------------------------------
     void ProcessReceiveBuffer();
@@ -143,6 +144,16 @@ protected:
 private:
     // Empties the receive accumulator; during a reassembly pass, once the pass is done.
     void ResetReceiveBuffer();
+    // Bytes the accumulator must hold from its position on: the whole awaited packet, or the tail and one read.
+    DWORD ReceiveNeed() const;
+    // Makes the accumulator ready for the next read after a pass: room for the whole awaited packet, reserved
+    // once, or for one read behind the tail. The unread bytes move to the front only when the space behind them
+    // is too small. FALSE when memory cannot be had.
+    BOOL PrepareReceiveSpace();
+    // Gives a block larger than ordinary traffic needs back once no packet has needed it for a while.
+    void ReleaseIdleReceiveSpace(uint64_t now);
+    // How many bytes the next read may put into the accumulator behind its bytes; 0 when there is no memory.
+    DWORD ReceiveRoom();
     // Sends a packet that FinishPacket found whole; a packet that could not be built whole is dropped.
     void SendBuilt(CRemoteNetworkBuilder& builder);
     void SendIdOnly(DWORD tag);
@@ -177,8 +188,8 @@ public:
     DWORD m_qualityHold = 0; // ticks
     DWORD m_expectedPingSequence = 0;
     BOOL m_receivingOverlay = FALSE;
-    CSecretText m_password; // for the next Conn only
-    CRemoteNetworkPacket m_receiveBuffer;
+    CSecretText m_password;               // for the next Conn only
+    CRemoteNetworkPacket m_receiveBuffer; // its position: where the last reassembly pass stopped
     CRemoteNetworkPacket m_packetView;
     CRemoteBuffer m_sendQueue;
     int m_connectionQuality = REMOTE_QUALITY_BAD;
@@ -205,4 +216,8 @@ private:
     BOOL m_receivePass = FALSE;
     BOOL m_receiveDeferred = FALSE;
     BOOL m_receiveResetPending = FALSE;
+    // Total length of the incomplete packet at the accumulator's position once its header has arrived; 0 when
+    // none is awaited.
+    DWORD m_receiveAwaited = 0;
+    uint64_t m_receiveLargeTime = 0; // clock value when a packet last needed a block larger than the usual one
 };

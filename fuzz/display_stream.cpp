@@ -2,13 +2,15 @@
 // eight connection states, with the tick running between reads.
 //
 // Input: byte 0 picks the state (bits 0-2), whether the display has a surface (bit 3), whether a watch sink is
-// attached (bit 4) and whether the socket refuses to send (bit 5); byte 1 seeds the cut points and the clock
-// steps; the rest is the stream.
+// attached (bit 4), whether the socket refuses to send (bit 5) and whether each cut is followed by 40000 zero
+// bytes in whole reads (bits 6 and 7 both set), so that long packets outgrow a read and get their reserve; byte 1
+// seeds the cut points and the clock steps; the rest is the stream.
 #include "foundation/Log.h"
 #include "foundation/XTime.h"
 #include "protocol/RemoteListenerDesk.h"
 #include "tests/support/RecordingDisplayCore.h"
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 
@@ -65,6 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             display.incoming.assign(data + at, data + at + n);
             display.receiveLimit = (int)((seed >> 12) & 0x3FF) + 1;
             display.OnReceive(0);
+            if ((data[0] & 0xC0) == 0xC0) {
+                display.incoming.assign(40000, 0);
+                display.receiveLimit = INT_MAX;
+                display.OnReceive(0);
+            }
             at += n;
             g_tick += (seed >> 22) & 0x3FFF; // up to 16 s between reads
             display.OnTick();

@@ -47,6 +47,7 @@ enum Op {
     kAssign,
     kReceive,
     kSetPosition,
+    kRebase,
     kCount
 };
 
@@ -198,6 +199,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 in.ConsumeBool() ? in.ConsumeIntegralInRange<uint32_t>(0, 400) : in.ConsumeIntegral<uint32_t>();
             p.SetPosition(m.position);
             break;
+        case kRebase: {
+            // The unread bytes move to the front of a block of the capacity asked; the same capacity keeps the block.
+            const uint32_t capacity = in.ConsumeIntegralInRange<uint32_t>(0, 2048);
+            m.UseOwned();
+            const size_t unread = m.position < m.bytes.size() ? m.bytes.size() - m.position : 0;
+            const bool fits = capacity >= unread;
+            Check(p.Rebase(capacity) == (fits ? TRUE : FALSE));
+            if (fits) {
+                m.bytes.erase(m.bytes.begin(), m.bytes.end() - (long)unread);
+                m.position = 0;
+                if (!m.owned || capacity != m.capacity) {
+                    m.capacity = capacity;
+                    m.owned = capacity > 0;
+                }
+                m.hasBase = m.owned;
+                Check(unread == 0 || p.GetReadBase() == p.GetBuffer());
+            }
+            break;
+        }
         }
         Check(p.GetPosition() == m.position);
         Check(p.GetSize() == m.bytes.size());

@@ -146,18 +146,32 @@ BOOL CRemoteNetworkPacket::Assign(DWORD size, const void* bytes, DWORD address, 
     return TRUE;
 }
 
-BOOL CRemoteNetworkPacket::Reserve(DWORD capacity) {
+BOOL CRemoteNetworkPacket::Rebase(DWORD capacity) {
     UseOwnedBuffer();
-    if (m_buffer && capacity <= m_capacity) {
-        return TRUE;
-    }
-    BYTE* block = (BYTE*)realloc(m_buffer, capacity > 0 ? capacity : 1);
-    if (!block) {
+    const DWORD unread = GetRemaining();
+    if (capacity < unread) {
         return FALSE;
     }
-    m_buffer = block;
-    m_readBase = block;
-    m_capacity = capacity;
+    const BYTE* from = m_buffer ? m_buffer + m_position : nullptr; // only read when unread > 0: position < size
+    if (m_buffer && capacity == m_capacity) {
+        if (unread > 0 && from != m_buffer) {
+            memmove(m_buffer, from, unread);
+        }
+    } else {
+        BYTE* block = capacity > 0 ? (BYTE*)malloc(capacity) : nullptr;
+        if (capacity > 0 && !block) {
+            return FALSE;
+        }
+        if (unread > 0) {
+            memcpy(block, from, unread);
+        }
+        free(m_buffer);
+        m_buffer = block;
+        m_readBase = block;
+        m_capacity = capacity;
+    }
+    m_size = unread;
+    m_position = 0;
     return TRUE;
 }
 

@@ -32,9 +32,11 @@ public:
     // The owned buffer holds exactly size bytes copied from bytes, or zeros when bytes is NULL. A smaller buffer
     // is replaced; when that allocation fails the packet is left empty without a buffer.
     BOOL Assign(DWORD size, const void* bytes, DWORD address, WORD port);
-    // Grows the owned buffer to at least capacity bytes, keeping its bytes, so that appends up to it copy nothing
-    // again; an attached view is let go first. FALSE, with nothing changed, when the memory cannot be had.
-    BOOL Reserve(DWORD capacity);
+    // Moves the unread bytes (from the position to the end) to the front of an owned block of capacity bytes and
+    // sets the position to 0: in place when capacity is the block's own, else into a new block, so that only the
+    // unread bytes are copied and a larger block goes back. An attached view is let go first. FALSE, with nothing
+    // changed, when capacity is below the unread bytes or the memory cannot be had.
+    BOOL Rebase(DWORD capacity);
 
     DWORD GetSize() const { return m_size; }
     DWORD GetCapacity() const { return m_capacity; }

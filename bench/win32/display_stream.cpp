@@ -1,12 +1,20 @@
-// The display's reassembly under Wine: a recorded stream of graphics packets, and large uploads arriving in
-// 32768-byte reads, each against memcpy of the same bytes in the same run. Uploads go to a target that only
-// counts them, so the time is the stream's own: reading, growing the receive buffer and cutting packets.
+// The display's reassembly under Wine: a recorded stream of graphics packets, and RGBA upload packets of 3 MB
+// (1024x768) and 64 MB (4096x4096) arriving in 32768-byte reads, each against memcpy of the same bytes in the same
+// pieces, measured in the same run (best of the runs). Uploads go to a target that only counts them, so the time
+// is the stream's own. They are measured back to back on one link, and as the first upload of a new link, whose
+// receive buffer starts from nothing: its bytes land in memory the system hands out fresh, so memcpy into memory
+// just allocated is measured beside it. Last, a header announcing a packet just under the cap with 1 KB behind it.
 //
-// Measured under Wine 8.0, x86_64, 8 cores shared, AMD EPYC, RelWithDebInfo (`make bench`), best of the runs:
-//   graphics stream, 713800 bytes: 0.17 ms, memcpy 0.02 ms, ratio 10
-//   upload 1024x768 RGBA, 3 MB: 37 ms (memcpy 0.1 ms); 742 ms when the receive buffer grew by each read's bytes
-//     plus 1024, since Wine's realloc of a large block copies it every time; the buffer now doubles
-//   upload 4096x4096 RGBA, 64 MB: 2.2 s (memcpy 4.6 ms), most of it in fresh pages and the doubling copies
+// Measured under Wine 8.0, x86_64, 8 cores shared (load 17 to 27), AMD EPYC, RelWithDebInfo (`make bench`),
+// before (buffer doubled as it grew, each read copied in from a chunk on the stack) and after (reads straight into
+// the accumulator, a large packet reserved once) in one run each:
+//   graphics stream, 713800 bytes: 9.0 x memcpy before, 8.1 x after
+//   upload 3 MB on a link: 2.0 x memcpy before, 1.5 x after (0.11 ms, memcpy 0.08 ms)
+//   upload 64 MB on a link: 1.7 x memcpy before, 1.2 x after (5.5 ms, memcpy 4.7 ms)
+//   upload 3 MB on a new link: 886 x memcpy (2.5 x memcpy into fresh memory) before, 196 x (0.7 x) after
+//   upload 64 MB on a new link: 199 x memcpy (1.1 x memcpy into fresh memory) before, 183 x (1.4 x) after; a
+//     fresh page costs about 100 times its copy on this machine, and its cost varies by half from run to run
+//   hostile header: 0.005 ms before and after (no reserve for a few bytes), as a complete packet of its bytes
 #include "tests/support/RecordingDisplayCore.h"
 
 #include <windows.h>
@@ -16,6 +24,8 @@
 #include <functional>
 
 namespace {
+volatile BYTE g_sink = 0; // keeps a copy into memory that is freed at once from being left out
+
 double Now() {
     static LARGE_INTEGER frequency = {};
     if (!frequency.QuadPart) {
@@ -90,28 +100,81 @@ Bytes Upload(DWORD width, DWORD height) {
     return DeskPacket("ImgU", Payload().U32(0).U32(1).U32(count).U32(width).U32(height).U32(1).Fill(count, 0x80));
 }
 
+// memcpy of the stream in 32768-byte pieces into target.
+void CopyInReads(BYTE* target, const Bytes& stream) {
+    for (size_t at = 0; at < stream.size(); at += REMOTE_RECEIVE_CHUNK) {
+        memcpy(target + at, stream.data() + at, std::min<size_t>(REMOTE_RECEIVE_CHUNK, stream.size() - at));
+    }
+}
+
+CCountingDisplay* NewConnectedDisplay() {
+    CCountingDisplay* display = new CCountingDisplay;
+    display->surface = true;
+    display->m_state = REMOTE_STATE_CONNECTED;
+    return display;
+}
+
 void Report(const char* name, const Bytes& stream, int runs) {
-    // A new display each run: its receive buffer grows from nothing, as on a new link.
-    const double reassembly = Time(runs, [&] {
-        CCountingDisplay display;
-        display.surface = true;
-        display.m_state = REMOTE_STATE_CONNECTED;
-        display.Play(stream);
-    });
     Bytes target(stream.size());
-    const double copy = Time(runs, [&] {
-        for (size_t at = 0; at < stream.size(); at += REMOTE_RECEIVE_CHUNK) {
-            memcpy(target.data() + at, stream.data() + at, std::min<size_t>(REMOTE_RECEIVE_CHUNK, stream.size() - at));
-        }
-    });
-    printf("%-28s %9zu bytes: reassembly %8.2f ms, memcpy %6.2f ms, ratio %.1f\n", name, stream.size(), reassembly,
+    const double copy = Time(runs, [&] { CopyInReads(target.data(), stream); });
+    // On a link: the same display plays the stream again and again, as a desk sends page after page.
+    CCountingDisplay* onLink = NewConnectedDisplay();
+    onLink->Play(stream);
+    const double reassembly = Time(runs, [&] { onLink->Play(stream); });
+    delete onLink;
+    printf("%-24s %9zu bytes: reassembly %8.2f ms, memcpy %6.2f ms, ratio %.1f\n", name, stream.size(), reassembly,
            copy, copy > 0 ? reassembly / copy : 0.0);
+}
+
+// The first upload on a new link: the receive buffer starts from nothing, so the bytes land in memory the system
+// hands out fresh; memcpy into memory just allocated is measured beside memcpy into memory already there.
+void ReportNewLink(const char* name, const Bytes& stream, int runs) {
+    Bytes target(stream.size());
+    const double copy = Time(runs, [&] { CopyInReads(target.data(), stream); });
+    const double freshCopy = Time(runs, [&] {
+        BYTE* fresh = (BYTE*)malloc(stream.size());
+        if (fresh) {
+            CopyInReads(fresh, stream);
+            g_sink += fresh[stream.size() / 2];
+        }
+        free(fresh);
+    });
+    const double reassembly = Time(runs, [&] {
+        CCountingDisplay* display = NewConnectedDisplay();
+        display->Play(stream);
+        delete display;
+    });
+    printf("%-24s %9zu bytes: reassembly %8.2f ms, memcpy %6.2f ms, ratio %.1f; into fresh memory %6.2f ms, "
+           "ratio %.1f\n",
+           name, stream.size(), reassembly, copy, copy > 0 ? reassembly / copy : 0.0, freshCopy,
+           freshCopy > 0 ? reassembly / freshCopy : 0.0);
+}
+// A header that announces a packet just under the cap, followed by 1 KB: the time a new link's display spends on
+// it (reserving, reading, giving back), against the same bytes as one complete packet.
+void ReportHostileHeader(int runs) {
+    const Bytes hostile = Join({DeskPacket("ImgU", Bytes(), 1, REMOTE_MAX_PACKET_LENGTH - 1), Bytes(1024, 0x80)});
+    const Bytes whole = DeskPacket("ImgU", Bytes(1024, 0x80));
+    const auto play = [&](const Bytes& stream) {
+        return Time(runs, [&] {
+            CCountingDisplay* display = NewConnectedDisplay();
+            display->Play(stream);
+            delete display;
+        });
+    };
+    const double awaited = play(hostile), complete = play(whole);
+    printf("%-24s %9lu bytes announced: %6.3f ms, a complete packet of its bytes %6.3f ms, ratio %.1f\n",
+           "hostile header", (unsigned long)(REMOTE_MAX_PACKET_LENGTH - 1), awaited, complete,
+           complete > 0 ? awaited / complete : 0.0);
 }
 } // namespace
 
 int main() {
+    const Bytes small = Upload(1024, 768), large = Upload(4096, 4096);
     Report("graphics stream", GraphicsStream(), 20);
-    Report("upload 1024x768 RGBA", Upload(1024, 768), 10);
-    Report("upload 4096x4096 RGBA", Upload(4096, 4096), 3);
+    Report("upload 3 MB", small, 10);
+    Report("upload 64 MB", large, 3);
+    ReportNewLink("upload 3 MB, new link", small, 10);
+    ReportNewLink("upload 64 MB, new link", large, 3);
+    ReportHostileHeader(20);
     return 0;
 }

@@ -110,7 +110,7 @@ private:
     // the one with its id; one that cannot be loaded is deleted and the old one stays.
     template <typename Load> void PlaceImage(DWORD imageId, Load load);
     template <typename Load> void PlaceFont(DWORD fontId, Load load);
-    // Sends a packet of the display id and, but for DDrw, the id of a missing image or font.
+    // Sends a packet of the display id and the id of a missing image or font.
     void SendRequest(DWORD tag, DWORD id);
 
 public:

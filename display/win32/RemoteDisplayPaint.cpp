@@ -141,9 +141,7 @@ void CRemoteDisplay::SendRequest(DWORD tag, DWORD id) {
     CRemoteNetworkBuilder builder;
     builder.WriteHeader(tag);
     builder.Write(4, &m_displayId);
-    if (tag != REMOTE_TAG_DDRW) {
-        builder.Write(4, &id);
-    }
+    builder.Write(4, &id);
     if (builder.FinishPacket()) {
         SendData(builder.GetData(), builder.GetSize());
     }
@@ -220,15 +218,9 @@ void CRemoteDisplay::OnPaint() {
         m_surfaceWidth = m_displayWidth;
         m_surfaceHeight = m_displayHeight;
         m_surface->FillSolidRect(&r, kBlack);
-        if (m_state == REMOTE_STATE_CONNECTED) {
-            if (!m_redrawPending) {
-                m_redrawPending = TRUE;
-                SendRequest(REMOTE_TAG_DDRW, 0);
-            } else {
-                DrawStateTextOn(m_surface, r, kRedrawingText);
-            }
+        if (OnSurfaceReady()) {
+            DrawStateTextOn(m_surface, r, kRedrawingText);
         }
-        OnSurfaceReady();
     }
     if (m_state != REMOTE_STATE_CONNECTED) {
         DrawStateTextOn(m_surface, r, GetStateText());

@@ -490,6 +490,39 @@ TEST_F(DisplayTest, ConnectedNoticeSkippedBeforeTheFirstPaintGoesOutWithIt) {
     EXPECT_TRUE(display.sent.empty());
 }
 
+// A new surface in the connected state: the connected notice still owed goes first, then the redraw request
+// unless one is pending, in which case the surface shows "Redrawing...".
+TEST_F(DisplayTest, NewSurfaceSendsTheConnectedNoticeBeforeTheRedrawRequest) {
+    const Bytes frame = DeskPacket("DGfx", Payload().U32(0).U8(0).U32(1).U8(255));
+    struct Case {
+        const char* name;
+        bool surfaceAtConnect, frameBeforePaint;
+        Lines sent;
+        BOOL redrawing;
+    } cases[] = {
+        {"first paint after a frame", false, true, {"WSAC", "DDrw"}, FALSE},
+        {"first paint before any frame", false, false, {"WSAC"}, TRUE},
+        {"surface remade after a frame", true, true, {"DDrw"}, FALSE},
+        {"surface remade, redraw pending", true, false, {}, TRUE},
+    };
+    for (const Case& c : cases) {
+        display.surface = c.surfaceAtConnect;
+        display.m_redrawPending = TRUE;
+        ConnectFully();
+        if (c.frameBeforePaint) {
+            display.Feed(frame);
+        }
+        display.surface = true;
+        EXPECT_EQ(display.OnSurfaceReady(), c.redrawing) << c.name;
+        ASSERT_EQ(display.SentTags(), c.sent) << c.name;
+        if (!c.sent.empty() && c.sent.back() == "DDrw") {
+            EXPECT_EQ(display.Sent().back().length, 20u) << c.name;
+            EXPECT_EQ(display.Sent().back().U32(0), 0u) << c.name;
+        }
+        EXPECT_TRUE(display.m_redrawPending) << c.name;
+    }
+}
+
 TEST_F(DisplayTest, FlushSendsUntilTheSocketWouldBlockAndKeepsTheRestInOrder) {
     ConnectFully();
     display.sendRoom = 1000;

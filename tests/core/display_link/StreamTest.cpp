@@ -37,7 +37,7 @@ TEST_F(StreamTest, PacketsInOneReadAreDispatchedInOrderAndConsumed) {
     ClearLog();
     display.Feed(Join({Ping(0), Ping(1), Ping(2)}));
     EXPECT_EQ(PingsSeen(), (std::vector<DWORD>{0, 1, 2}));
-    EXPECT_EQ(display.m_receiveBuffer.GetSize(), 0u);
+    EXPECT_EQ(display.m_receiveBuffer.GetRemaining(), 0u);
 }
 
 TEST_F(StreamTest, PacketSplitByteByByteIsDispatchedWithItsLastByte) {
@@ -48,7 +48,7 @@ TEST_F(StreamTest, PacketSplitByteByByteIsDispatchedWithItsLastByte) {
         const size_t expected = i + 1 >= 48 ? 2 : i + 1 >= 24 ? 1 : 0;
         ASSERT_EQ(PingsSeen().size(), expected) << "after byte " << i;
     }
-    EXPECT_EQ(display.m_receiveBuffer.GetSize(), 0u);
+    EXPECT_EQ(display.m_receiveBuffer.GetRemaining(), 0u);
 }
 
 TEST_F(StreamTest, EveryPartOfAnAwaitedPacketCountsAsDataFromTheDesk) {
@@ -87,16 +87,153 @@ TEST_F(StreamTest, ResynchronisesOnTheMagic) {
         ClearLog();
         display.Feed(c.stream);
         EXPECT_EQ(PingsSeen(), c.pings) << c.name;
-        EXPECT_LE(display.m_receiveBuffer.GetSize(), 3u) << c.name;
+        EXPECT_LE(display.m_receiveBuffer.GetRemaining(), 3u) << c.name;
     }
 }
 
-TEST_F(StreamTest, PacketUpToTheCapIsAwaited) {
+TEST_F(StreamTest, PacketUpToTheCapIsAwaitedInOneReserveThatGoesWithTheLink) {
     ClearLog();
     display.Feed(Join({DeskPacket("BmpU", Bytes(), 1, REMOTE_MAX_PACKET_LENGTH), Ping(1)}));
     EXPECT_TRUE(PingsSeen().empty()); // the ping is taken for the upload's first bytes
-    EXPECT_EQ(display.m_receiveBuffer.GetSize(), 40u);
+    EXPECT_EQ(display.m_receiveBuffer.GetRemaining(), 40u);
     EXPECT_EQ(display.overlays, std::vector<BOOL>{TRUE});
+    // A few bytes behind the header reserve nothing beyond the usual block, however long the link goes on.
+    for (int second = 0; second < 30; ++second) {
+        Advance(1000);
+        display.Feed(Ping(2));
+        display.OnTick();
+    }
+    EXPECT_EQ(display.m_state, (DWORD)REMOTE_STATE_CONNECTED);
+    EXPECT_EQ(display.m_receiveBuffer.GetRemaining(), 40u + 30 * 24);
+    EXPECT_LE(display.m_receiveBuffer.GetCapacity(), 2 * REMOTE_RECEIVE_CHUNK);
+    // More than a read of it: the whole length is reserved once, within the cap; the bytes that follow neither
+    // move nor grow it.
+    display.Feed(Bytes(REMOTE_RECEIVE_CHUNK, 0x11));
+    EXPECT_EQ(display.m_receiveBuffer.GetCapacity(), REMOTE_MAX_PACKET_LENGTH);
+    const BYTE* block = display.m_receiveBuffer.GetReadBase();
+    for (int second = 0; second < 3; ++second) {
+        Advance(1000);
+        display.Feed(Bytes(REMOTE_RECEIVE_CHUNK, 0x22));
+        display.OnTick();
+    }
+    EXPECT_EQ(display.m_state, (DWORD)REMOTE_STATE_CONNECTED);
+    EXPECT_EQ(display.m_receiveBuffer.GetReadBase(), block);
+    EXPECT_EQ(display.m_receiveBuffer.GetCapacity(), REMOTE_MAX_PACKET_LENGTH);
+    EXPECT_EQ(display.m_receiveBuffer.GetRemaining(), 40u + 30 * 24 + 4 * REMOTE_RECEIVE_CHUNK);
+    // The link's end gives the memory back.
+    display.Disconnect(FALSE, "User Disconnected");
+    EXPECT_EQ(display.m_receiveBuffer.GetCapacity(), 0u);
+}
+
+// Records where each read puts its bytes, with the accumulator's capacity at that moment, and where the upload
+// sink is handed its pixels.
+class CPlacementDisplay : public CRecordingDisplayCore {
+public:
+    struct Read {
+        const BYTE* at;
+        DWORD count, capacity;
+    };
+    std::vector<Read> reads;
+    const BYTE* pixelsAt = nullptr;
+
+    DWORD LargestCapacity() const {
+        DWORD largest = 0;
+        for (const Read& read : reads) {
+            largest = std::max(largest, read.capacity);
+        }
+        return largest;
+    }
+
+protected:
+    int ReceiveFromLink(void* buffer, int length) override {
+        const int n = CRecordingDisplayCore::ReceiveFromLink(buffer, length);
+        if (n > 0) {
+            reads.push_back({(const BYTE*)buffer, (DWORD)n, m_receiveBuffer.GetCapacity()});
+        }
+        return n;
+    }
+    void OnImageUpload(DWORD id, DWORD width, DWORD height, BOOL alpha, const BYTE* pixels, DWORD count) override {
+        pixelsAt = pixels;
+        CRecordingDisplayCore::OnImageUpload(id, width, height, alpha, pixels, count);
+    }
+};
+
+TEST_F(StreamTest, UploadIsReadStraightIntoItsReserveAndTheMemoryGoesBackAfterIt) {
+    CPlacementDisplay d;
+    d.Connect(&desk, "", FALSE);
+    d.m_state = REMOTE_STATE_CONNECTED;
+    Bytes pixels(300 * 200 * 4);
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        pixels[i] = (BYTE)(i * 7 + i / 251);
+    }
+    const Bytes upload =
+        DeskPacket("ImgU", Payload().U32(0).U32(5).U32((DWORD)pixels.size()).U32(300).U32(200).U32(1).Raw(pixels));
+    // The upload starts inside the first read, behind a ping.
+    d.Feed(Join({Ping(0), upload, Ping(1)}));
+    ASSERT_EQ(d.uploads.size(), 1u);
+    EXPECT_EQ(d.uploads[0].data, pixels);
+    EXPECT_EQ(d.m_expectedPingSequence, 2u);
+
+    // The reserve, exactly the announced length, is made once a read of the packet has come; the bytes before it
+    // are moved into it once, and every later read of the packet lands where the sink reads it.
+    size_t first = 0;
+    while (first < d.reads.size() && d.reads[first].capacity != upload.size()) {
+        ++first;
+    }
+    ASSERT_LE(first, 2u);
+    DWORD before = 0; // bytes of the upload that came before the reserve
+    for (size_t i = 0; i < first; ++i) {
+        before += d.reads[i].count;
+    }
+    before -= (DWORD)Ping(0).size();
+    const BYTE* packet = d.reads[first].at - before;
+    EXPECT_EQ(d.pixelsAt, packet + 40);
+    size_t last = first;
+    while (last + 1 < d.reads.size() && d.reads[last + 1].at == d.reads[last].at + d.reads[last].count) {
+        ++last;
+    }
+    EXPECT_EQ(d.reads[last].at + d.reads[last].count, packet + upload.size()) << "reads stop at the packet's end";
+    for (size_t i = first; i <= last; ++i) {
+        EXPECT_EQ(d.reads[i].capacity, upload.size()) << "read " << i;
+    }
+    EXPECT_EQ(d.m_receiveBuffer.GetRemaining(), 0u);
+
+    // The block serves the uploads that follow for a second, then goes back: ordinary traffic needs a small one.
+    Advance(900);
+    d.OnTick();
+    EXPECT_EQ(d.m_receiveBuffer.GetCapacity(), upload.size());
+    Advance(100);
+    d.OnTick();
+    EXPECT_LE(d.m_receiveBuffer.GetCapacity(), 2 * REMOTE_RECEIVE_CHUNK);
+}
+
+TEST_F(StreamTest, FalseMagicWithAHugeAnnouncedLengthGivesItsMemoryBackAndTheStreamGoesOn) {
+    const DWORD big = 1u << 20;
+    struct Case {
+        const char* name;
+        Bytes stream;
+        DWORD reserved; // the largest block while it was awaited
+    } cases[] = {
+        // Past the cap: never reserved, the search goes on one byte later.
+        {"length past the cap", Join({DeskPacket("ImgU", Bytes(), 1, REMOTE_MAX_PACKET_LENGTH + 1), Ping(1)}),
+         2 * REMOTE_RECEIVE_CHUNK},
+        // Within the cap: reserved, then framed by its length and dropped whole, as garbage.
+        {"another version", Join({DeskPacket("ImgU", Bytes(big - 16, 'K'), 2), Ping(1)}), big},
+        {"unknown tag", Join({DeskPacket("Zzzz", Bytes(big - 16, 0)), Ping(1)}), big},
+    };
+    for (const Case& c : cases) {
+        CPlacementDisplay d;
+        d.Connect(&desk, "", FALSE);
+        d.m_state = REMOTE_STATE_CONNECTED;
+        d.Feed(c.stream);
+        EXPECT_EQ(d.m_expectedPingSequence, 2u) << c.name;
+        EXPECT_TRUE(d.uploads.empty()) << c.name;
+        EXPECT_EQ(d.LargestCapacity(), c.reserved) << c.name;
+        EXPECT_EQ(d.m_receiveBuffer.GetRemaining(), 0u) << c.name;
+        Advance(1000);
+        d.OnTick();
+        EXPECT_LE(d.m_receiveBuffer.GetCapacity(), 2 * REMOTE_RECEIVE_CHUNK) << c.name;
+    }
 }
 
 TEST_F(StreamTest, OneNotificationReadsABoundedAmountAndLeavesTheRestForTheNext) {
@@ -120,10 +257,10 @@ TEST_F(StreamTest, ShortTailIsKeptForTheNextRead) {
     for (size_t tail = 1; tail <= 3; ++tail) {
         ClearLog();
         display.Feed(Join({Ping(6), Bytes(ping.begin(), ping.begin() + (long)tail)}));
-        EXPECT_EQ(display.m_receiveBuffer.GetSize(), tail);
+        EXPECT_EQ(display.m_receiveBuffer.GetRemaining(), tail);
         display.Feed(Bytes(ping.begin() + (long)tail, ping.end()));
         EXPECT_EQ(PingsSeen(), (std::vector<DWORD>{6, 7})) << tail;
-        EXPECT_EQ(display.m_receiveBuffer.GetSize(), 0u);
+        EXPECT_EQ(display.m_receiveBuffer.GetRemaining(), 0u);
     }
 }
 
@@ -290,7 +427,7 @@ TEST_F(StreamTest, PartialPacketOfAClosedLinkDoesNotSwallowTheNextLink) {
         display.Feed(Bytes(upload.begin(), upload.begin() + 40));
         if (disconnectFirst) {
             display.Disconnect(FALSE, "User Disconnected");
-            EXPECT_EQ(display.m_receiveBuffer.GetSize(), 0u);
+            EXPECT_EQ(display.m_receiveBuffer.GetRemaining(), 0u);
         }
         ConnectFully();
         display.Feed(Gfx(0, Bytes{255}));
@@ -334,7 +471,7 @@ TEST_F(DisplayTest, LinkReopenedDuringADispatchDropsTheOldLinksRemainingBytes) {
     d.Feed(Join({DeskPacket("CRsp", Payload().U32(0).U32(1)), Gfx(1, Bytes{255}), Ping(0)}));
     EXPECT_EQ(d.m_state, (DWORD)REMOTE_STATE_CONNECTING_SOCKET);
     EXPECT_TRUE(d.gfxBlocks.empty());
-    EXPECT_EQ(d.m_receiveBuffer.GetSize(), 0u);
+    EXPECT_EQ(d.m_receiveBuffer.GetRemaining(), 0u);
     // The new link runs from its own first byte.
     d.OnConnect(0);
     d.Feed(DeskPacket("DIRs"));
@@ -357,6 +494,6 @@ TEST_F(StreamTest, ReadNotificationDuringADispatchIsHandledAfterThePass) {
     EXPECT_EQ(d.gfxBlocks[1], Bytes{4}); // the bytes already read go first
     EXPECT_EQ(d.gfxBlocks[2], Bytes{2});
     EXPECT_EQ(d.gfxBlocks[3], Bytes{3});
-    EXPECT_EQ(d.m_receiveBuffer.GetSize(), 0u);
+    EXPECT_EQ(d.m_receiveBuffer.GetRemaining(), 0u);
 }
 } // namespace

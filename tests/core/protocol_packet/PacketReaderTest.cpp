@@ -246,25 +246,42 @@ TEST(PacketReader, AppendGrowsWithSpareAndRemoveKeepsTheBlock) {
     EXPECT_EQ(p.GetCapacity(), 4058u);
 }
 
-TEST(PacketReader, ReserveGrowsTheBlockOnceForTheAppendsThatFollow) {
+TEST(PacketReader, RebaseMovesOnlyTheUnreadBytesToTheFrontOfTheBlockAsked) {
     CRemoteNetworkPacket p;
-    const BYTE a[4] = {1, 2, 3, 4};
-    ASSERT_TRUE(p.Append(sizeof(a), a));
-    ASSERT_TRUE(p.Reserve(100000));
-    EXPECT_EQ(p.GetCapacity(), 100000u);
-    EXPECT_EQ(p.GetSize(), 4u);
-    EXPECT_EQ(memcmp(p.GetReadBase(), a, 4), 0);
+    std::vector<BYTE> bytes(100);
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = (BYTE)i;
+    }
+    ASSERT_TRUE(p.Append((DWORD)bytes.size(), bytes.data()));
+    const DWORD capacity = p.GetCapacity();
     const BYTE* block = p.GetReadBase();
-    std::vector<BYTE> more(99996, 0x55);
-    ASSERT_TRUE(p.Append((DWORD)more.size(), more.data()));
+    // The same capacity: in place.
+    p.SetPosition(90);
+    ASSERT_TRUE(p.Rebase(capacity));
     EXPECT_EQ(p.GetReadBase(), block);
-    EXPECT_EQ(p.GetCapacity(), 100000u);
-    // A smaller reservation keeps the block and its bytes.
-    EXPECT_TRUE(p.Reserve(10));
-    EXPECT_EQ(p.GetCapacity(), 100000u);
-    EXPECT_EQ(p.GetReadBase(), block);
-    EXPECT_EQ(p.GetSize(), 100000u);
-    EXPECT_EQ(p.GetReadBase()[99999], 0x55);
+    EXPECT_EQ(p.GetPosition(), 0u);
+    ASSERT_EQ(p.GetSize(), 10u);
+    EXPECT_EQ(p.GetReadBase()[0], 90);
+    EXPECT_EQ(p.GetReadBase()[9], 99);
+    // Another capacity, larger or smaller: a block of exactly that size holding the unread bytes.
+    for (DWORD asked : {100000u, 12u}) {
+        p.SetPosition(2);
+        ASSERT_TRUE(p.Rebase(asked)) << asked;
+        EXPECT_EQ(p.GetCapacity(), asked);
+        EXPECT_EQ(p.GetPosition(), 0u);
+        ASSERT_EQ(p.GetSize(), 8u - (asked == 12u ? 2u : 0u)) << asked;
+    }
+    EXPECT_EQ(p.GetReadBase()[0], 94);
+    // Too small for the unread bytes: nothing changes.
+    EXPECT_FALSE(p.Rebase(5));
+    EXPECT_EQ(p.GetCapacity(), 12u);
+    EXPECT_EQ(p.GetSize(), 6u);
+    // Nothing unread and no capacity: the block is freed.
+    p.SetPosition(6);
+    ASSERT_TRUE(p.Rebase(0));
+    EXPECT_EQ(p.GetCapacity(), 0u);
+    EXPECT_EQ(p.GetSize(), 0u);
+    EXPECT_EQ(p.GetBuffer(), nullptr);
 }
 
 // An attached packet's size belongs to the outside memory; the accumulator operations let the view go and work
