@@ -5,8 +5,8 @@
 # A test run (ctest passes --gtest_filter) is judged by the XML report gtest writes, not by the process's exit
 # code alone: under Wine a process that has reported every test passed can still die at exit in the Linux loader
 # ("Inconsistency detected by ld.so: dl-fini.c..."). Such a run passes with a warning on stderr; a run whose
-# report is missing or names a failure never passes. Anything else (the test listing of ctest's discovery, a
-# program that is not a test) runs unchanged.
+# report is missing or names a failure never passes (TAVLO_WINE_WARNINGS may name a file that collects the
+# warnings). Anything else (the test listing of ctest's discovery, a program that is not a test) runs unchanged.
 set -u
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
@@ -36,6 +36,8 @@ tests=$(count tests) failures=$(count failures) errors=$(count errors)
 if [ -n "$tests" ] && [ "$tests" -gt 0 ] && [ "$failures" = 0 ] && [ "$errors" = 0 ]; then
     if [ $rc -ne 0 ]; then
         echo "wine-run: warning: the test reported success, then its process ended with code $rc" >&2
+        # ctest keeps no output of a test that passed: the test script lists these from this file.
+        [ -n "${TAVLO_WINE_WARNINGS:-}" ] && echo "$* (exit code $rc)" >>"$TAVLO_WINE_WARNINGS"
     fi
     exit 0
 fi
