@@ -1,6 +1,6 @@
 // Real keyboard and mouse input (SendInput) into a display and a watch window connected to the test desk process
 // on 127.0.0.1: what the desk records is what the operator did. The input goes to the foreground window and
-// the window under the pointer, so these tests take the input lock (test.cmake) and retry a step whose input
+// the window under the pointer, so these tests run alone (test.cmake) and still retry a step whose input
 // another process's window took.
 #include "display/win32/RemoteDisplay.h"
 #include "protocol/RemoteListenerDesk.h"
@@ -88,7 +88,6 @@ protected:
         ASSERT_TRUE(AfxPumpUntil([&] { return display.m_state == REMOTE_STATE_CONNECTED; }, 15000));
     }
     Lines Record() const { return testsupport::RecordLines(file.get()); }
-    std::string Field(const std::string& prefix) const { return testsupport::RecordField(file.get(), prefix); }
     int Count(const std::string& line) const {
         int n = 0;
         for (const std::string& l : Record()) {
