@@ -1,5 +1,6 @@
 #include "app/ManualEntries.h"
 
+#include "foundation/Log.h"
 #include "protocol/RemoteListenerCore.h"
 
 const char* const MANUAL_ENTRIES_SECTION = "Manual Entries";
@@ -23,6 +24,31 @@ bool EntryExists(IProfileStore& profile, UINT entry) {
     }
     return false;
 }
+
+// One line naming the entries from MANUAL_ENTRIES_MAX on: their numbers, and the names of the first few. Where
+// the stored entries end among those few, that is the end; past them, "Count" says how many more there are (a
+// corrupt count is never looped over).
+void LogEntriesNotLoaded(IProfileStore& profile, UINT count, CLog& log) {
+    const UINT kNamed = 5;
+    CString names;
+    UINT named = 0;
+    while (named < kNamed && MANUAL_ENTRIES_MAX + named < count && EntryExists(profile, MANUAL_ENTRIES_MAX + named)) {
+        names += named ? ", \"" : "\"";
+        names += profile.GetProfileString(MANUAL_ENTRIES_SECTION, EntryKey(MANUAL_ENTRIES_MAX + named, "Name"), "");
+        names += "\"";
+        ++named;
+    }
+    UINT lastEntry = MANUAL_ENTRIES_MAX + named - 1;
+    if (named == kNamed && MANUAL_ENTRIES_MAX + named < count) {
+        lastEntry = count - 1;
+        CString more;
+        more.Format(" and %u more", count - MANUAL_ENTRIES_MAX - named);
+        names += more;
+    }
+    log.AddTimed("Manual Entries: only the first %u desks were loaded; entries %u to %u were not, and the next save "
+                 "leaves them out: %s",
+                 MANUAL_ENTRIES_MAX, MANUAL_ENTRIES_MAX, lastEntry, names.GetString());
+}
 } // namespace
 
 CString ProfileSafeText(const char* text) {
@@ -36,19 +62,22 @@ CString ProfileSafeText(const char* text) {
     return safe;
 }
 
-void LoadManualEntries(IProfileStore& profile, CRemoteListenerCore& listener) {
+void LoadManualEntries(IProfileStore& profile, CRemoteListenerCore& listener, CLog* log) {
     const UINT count = profile.GetProfileInt(MANUAL_ENTRIES_SECTION, "Count", 0);
     const bool corrupt = count > MANUAL_ENTRIES_MAX;
     const UINT last = corrupt ? MANUAL_ENTRIES_MAX : count;
     for (UINT i = 0; i < last; ++i) {
         if (corrupt && !EntryExists(profile, i)) {
-            break;
+            return; // the stored entries end before the bound: nothing is left out
         }
         CString name = profile.GetProfileString(MANUAL_ENTRIES_SECTION, EntryKey(i, "Name"), "");
         CString address = profile.GetProfileString(MANUAL_ENTRIES_SECTION, EntryKey(i, "Address"), "");
         WORD port = (WORD)(profile.GetProfileInt(MANUAL_ENTRIES_SECTION, EntryKey(i, "Port"), 0) & 0xFFFF);
         UINT passworded = profile.GetProfileInt(MANUAL_ENTRIES_SECTION, EntryKey(i, "Passworded"), 0);
         listener.AddDesk(name, address, port, port, (BOOL)passworded);
+    }
+    if (corrupt && log && EntryExists(profile, MANUAL_ENTRIES_MAX)) {
+        LogEntriesNotLoaded(profile, count, *log);
     }
 }
 

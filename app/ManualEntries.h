@@ -11,6 +11,7 @@
 #include "framework/String.h"
 #include "framework/WinTypes.h"
 
+class CLog;
 class CRemoteListenerCore;
 
 // The application profile as the shell uses it (the framework's profile calls; a map in the native tests).
@@ -28,11 +29,12 @@ protected:
 extern const char* const MANUAL_ENTRIES_SECTION; // "Manual Entries"
 
 // A "Count" above this is taken as corrupt: the entries are then read from 0 up to this many, stopping at the
-// first entry that has none of its keys.
+// first entry that has none of its keys. Entries past the bound are not loaded, and the log names them: the next
+// save, which rewrites the section from the loaded desks, leaves them out.
 const UINT MANUAL_ENTRIES_MAX = 1024;
 
-// Hands every stored entry to the listener as a manual desk, in entry order.
-void LoadManualEntries(IProfileStore& profile, CRemoteListenerCore& listener);
+// Hands every stored entry to the listener as a manual desk, in entry order; log may be NULL.
+void LoadManualEntries(IProfileStore& profile, CRemoteListenerCore& listener, CLog* log = nullptr);
 // Writes the listener's manual desks as entries 0.., then "Count", then blanks the entries left over from a
 // longer list (never more than MANUAL_ENTRIES_MAX of them).
 void SaveManualEntries(IProfileStore& profile, const CRemoteListenerCore& listener);

@@ -82,6 +82,20 @@ void XLMReleaseObject(CXLMLayoutObject* object) {
     }
 }
 
+BOOL XLMSetOnlyChild(CXLMLayoutObject* holder, CXLMLayoutObject*& slot, CXLMLayoutObject* tree) {
+    if (tree && tree == slot) {
+        return TRUE;
+    }
+    XLMReleaseObject(slot);
+    slot = nullptr;
+    if (!tree) {
+        return FALSE;
+    }
+    slot = tree;
+    tree->SetParent(holder);
+    return TRUE;
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // CXLMLayoutGroup
 

@@ -90,6 +90,9 @@ private:
 
 // Lets go of an object a container held: deletes it, or only unlinks it when it is owned elsewhere.
 void XLMReleaseObject(CXLMLayoutObject* object);
+// Makes tree the one child that holder keeps in slot, letting go of the one held before; the same tree again
+// changes nothing. FALSE for NULL, which leaves the slot empty.
+BOOL XLMSetOnlyChild(CXLMLayoutObject* holder, CXLMLayoutObject*& slot, CXLMLayoutObject* tree);
 
 class CXLMLayoutGroup : public CXLMLayoutObject {
 public:

@@ -43,6 +43,7 @@ run_ctest() { # label, build dir, extra ctest arguments...
     local rc=$?
     # Failures with their output, then ctest's own summary.
     sed -n '/^[0-9]*% tests passed/,$p' "$log"
+    # Given --repeat until-pass, ctest passes a test that failed before passing: the summary names it.
     if [ $rc -eq 0 ] && grep -qE 'Test +#[0-9]+: .*\*\*\*(Failed|Exception|Timeout)' "$log"; then
         echo "passed only when run again (see $log):"
         grep -E 'Test +#[0-9]+: .*\*\*\*(Failed|Exception|Timeout)' "$log" | head -n 20
@@ -73,9 +74,13 @@ if [ -f build/win/CMakeCache.txt ]; then
         wine_server_start
         # The native desk can send from 127.0.0.2 and .3, which a Wine process cannot.
         [ -x "$ROOT/build/native/bin/testdesk" ] && export TAVLO_NATIVE_TESTDESK="$ROOT/build/native/bin/testdesk"
-        # A Wine process now and then dies at start-up on a loaded machine; such a test gets one more run, and
-        # the summary names it.
-        run_ctest windows "$ROOT/build/win" --repeat until-pass:2
+        export TAVLO_WINE_WARNINGS="$ROOT/build/win/wine-warnings.log"
+        rm -f "$TAVLO_WINE_WARNINGS"
+        run_ctest windows "$ROOT/build/win"
+        if [ -s "$TAVLO_WINE_WARNINGS" ]; then
+            echo "warning: these tests reported success, then their Wine process died at exit:"
+            head -n 20 "$TAVLO_WINE_WARNINGS"
+        fi
         wine_server_stop
         xvfb_stop
         trap - EXIT

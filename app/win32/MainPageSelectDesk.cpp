@@ -218,7 +218,7 @@ void CMainPageSelectDesk::OnLvnItemchangedList(NMHDR*, LRESULT* result) {
 
 void CMainPageSelectDesk::LoadManualEntries() {
     CAppProfileStore profile;
-    ::LoadManualEntries(profile, m_pOwner->GetListener());
+    ::LoadManualEntries(profile, m_pOwner->GetListener(), &m_pOwner->GetLog());
 }
 
 void CMainPageSelectDesk::SaveManualEntries() {

@@ -17,6 +17,7 @@
 #include "tests/support/BmpFile.h"
 #include "tests/support/FontBlobFile.h"
 #include "tests/support/GfxBlock.h"
+#include "tests/support/win32/GdiObjects.h"
 
 #include <cstdio>
 #include <functional>
@@ -52,20 +53,7 @@ double Time(int repeats, const std::function<void()>& work) {
     return best;
 }
 
-DWORD GdiObjectsLeft() {
-    std::vector<HBRUSH> brushes;
-    for (int i = 0; i < 200000; ++i) {
-        HBRUSH brush = ::CreateSolidBrush(RGB(i & 0xFF, 0, 0));
-        if (!brush) {
-            break;
-        }
-        brushes.push_back(brush);
-    }
-    for (HBRUSH brush : brushes) {
-        ::DeleteObject(brush);
-    }
-    return (DWORD)brushes.size();
-}
+using testsupport::GdiObjectsLeft;
 
 std::vector<BYTE> FontBlob() {
     FontBlobFile file;

@@ -26,6 +26,7 @@ std::vector<MSG>& MessageStack() {
 
 CWnd* g_pWndInit = nullptr;
 HHOOK g_hHookOldCbtFilter = nullptr;
+HWND g_hWndAttached = nullptr; // the handle the creation hook last gave its object
 
 // Windows the system creates on its own before ours (the input method's) must not take our object.
 bool IsSystemHelperClass(HWND hWnd) {
@@ -169,11 +170,25 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
         PostNcDestroy();
         return FALSE;
     }
+    const HWND outer = g_hWndAttached; // a creation nested in another's WM_CREATE keeps the outer one's
+    g_hWndAttached = nullptr;
     AfxHookWindowCreate(this);
     HWND hWnd = ::CreateWindowExA(cs.dwExStyle, cs.lpszClass, cs.lpszName, (DWORD)cs.style, cs.x, cs.y, cs.cx, cs.cy,
                                   cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
     AfxUnhookWindowCreate();
+    const HWND attached = g_hWndAttached;
+    g_hWndAttached = outer;
     if (!hWnd) {
+        if (attached) {
+            if (FromHandlePermanent(attached) != this) {
+                return FALSE; // WM_NCDESTROY came: the window procedure let go and ran PostNcDestroy
+            }
+            // Refused after the hook attached the handle, with no WM_NCDESTROY to follow: by a later CBT hook
+            // (no message at all), or by WM_NCCREATE or WM_CREATE on a system that skips it. The handle is dead,
+            // so the object lets go of it.
+            m_pfnSuper = nullptr;
+            Detach();
+        }
         PostNcDestroy();
         return FALSE;
     }
@@ -584,7 +599,9 @@ LRESULT CALLBACK AfxCbtFilterHook(int code, WPARAM wParam, LPARAM lParam) {
         if (!IsSystemHelperClass(hWnd)) {
             CWnd* wnd = g_pWndInit;
             g_pWndInit = nullptr;
-            wnd->Attach(hWnd);
+            if (wnd->Attach(hWnd)) {
+                g_hWndAttached = hWnd;
+            }
             WNDPROC old = (WNDPROC)::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, (LONG_PTR)AfxWndProc);
             if (old != AfxWndProc) {
                 wnd->m_pfnSuper = old;

@@ -39,17 +39,7 @@ CXLMLayoutRoot::~CXLMLayoutRoot() {
 }
 
 BOOL CXLMLayoutRoot::SetChild(CXLMLayoutObject* tree) {
-    if (tree && tree == m_pTree) {
-        return TRUE;
-    }
-    XLMReleaseObject(m_pTree);
-    m_pTree = nullptr;
-    if (!tree) {
-        return FALSE;
-    }
-    m_pTree = tree;
-    tree->SetParent(this);
-    return TRUE;
+    return XLMSetOnlyChild(this, m_pTree, tree);
 }
 
 void CXLMLayoutRoot::Attach(CWnd* pDialog) {

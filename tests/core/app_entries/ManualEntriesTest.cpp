@@ -1,8 +1,10 @@
 #include "app/ManualEntries.h"
+#include "foundation/Log.h"
 #include "protocol/RemoteListenerCore.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -123,6 +125,46 @@ TEST(ManualEntriesLoad, CorruptCountStopsAtTheBound) {
     CRemoteListenerCore listener;
     LoadManualEntries(profile, listener);
     EXPECT_EQ(MANUAL_ENTRIES_MAX, (UINT)Desks(listener).size());
+}
+
+TEST(ManualEntriesLoad, EntriesPastTheBoundAreNamedInTheLog) {
+    struct Case {
+        const char* count;
+        UINT entries;
+        const char* logged; // "" for no line
+    } cases[] = {
+        {"1500", 1500,
+         "only the first 1024 desks were loaded; entries 1024 to 1499 were not, and the next save leaves them out: "
+         "\"desk 1024\", \"desk 1025\", \"desk 1026\", \"desk 1027\", \"desk 1028\" and 471 more"},
+        {"1026", 1026,
+         "entries 1024 to 1025 were not, and the next save leaves them out: \"desk 1024\", \"desk 1025\""},
+        {"1024", 1024, ""},
+        {"-1", 3, ""}, // a corrupt count whose entries end early leaves nothing out
+        {"-1", 1025, "entries 1024 to 1024 were not, and the next save leaves them out: \"desk 1024\""},
+        {"-1", 1040,
+         "entries 1024 to 4294967294 were not, and the next save leaves them out: \"desk 1024\", "
+         "\"desk 1025\", \"desk 1026\", \"desk 1027\", \"desk 1028\" and 4294966266 more"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.count) + " with " + std::to_string(c.entries));
+        FakeProfile profile;
+        profile.Set("Count", c.count);
+        for (UINT i = 0; i < c.entries; ++i) {
+            profile.Set(std::to_string(i) + "_Name", "desk " + std::to_string(i));
+        }
+        CRemoteListenerCore listener;
+        CLog log;
+        LoadManualEntries(profile, listener, &log);
+        EXPECT_EQ(std::min(c.entries, MANUAL_ENTRIES_MAX), (UINT)Desks(listener).size());
+        CString text;
+        log.GetText(text);
+        if (*c.logged) {
+            EXPECT_NE(std::string(text.GetString()).find(std::string("Manual Entries: ")), std::string::npos);
+            EXPECT_NE(std::string(text.GetString()).find(c.logged), std::string::npos) << text.GetString();
+        } else {
+            EXPECT_STREQ("", text.GetString());
+        }
+    }
 }
 
 TEST(ManualEntriesSave, WritesManualDesksRenumberedAndBlanksTheRest) {

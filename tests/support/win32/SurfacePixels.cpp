@@ -66,19 +66,4 @@ std::string SurfacePixels::Map(const RECT& r, const std::vector<COLORREF>& legen
     return s;
 }
 
-DWORD GdiObjectsLeft() {
-    std::vector<HBRUSH> brushes;
-    for (int i = 0; i < 200000; ++i) {
-        HBRUSH brush = ::CreateSolidBrush(RGB(i & 0xFF, 0, 0));
-        if (!brush) {
-            break;
-        }
-        brushes.push_back(brush);
-    }
-    for (HBRUSH brush : brushes) {
-        ::DeleteObject(brush);
-    }
-    return (DWORD)brushes.size();
-}
-
 } // namespace testsupport

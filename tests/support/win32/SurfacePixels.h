@@ -1,6 +1,8 @@
 // Pixels of a device context read back through GetDIBits, as 0x00BBGGRR values.
 #pragma once
 
+#include "GdiObjects.h"
+
 #include <windows.h>
 
 #include <string>
@@ -27,9 +29,5 @@ private:
     int m_w, m_h;
     std::vector<DWORD> m_bits;
 };
-
-// How many more GDI objects the process could make: brushes are made until the platform refuses (Wine does not
-// count a process's objects for GetGuiResources), then released. Equal before and after means nothing leaked.
-DWORD GdiObjectsLeft();
 
 } // namespace testsupport

@@ -1,7 +1,10 @@
 #include "TestDesk.h"
 
+#include "MessagePump.h"
+
 #include <cstdio>
-#include <vector>
+#include <cstdlib>
+#include <sstream>
 
 namespace testsupport {
 
@@ -74,6 +77,33 @@ std::string CTempFile::Read() const {
     }
     fclose(file);
     return text;
+}
+
+WORD StartRecordingDesk(CTestDeskProcess& desk, const CTempFile& file, const std::string& options) {
+    if (file.Path().empty() || !desk.Start("--display --tcp-port 0 --no-announce --duration 60 " + options +
+                                           " --record \"" + file.Path() + "\"")) {
+        return 0;
+    }
+    std::string port;
+    PumpUntil([&] { return (port = RecordField(&file, "listening ")) != ""; }, 20000);
+    return (WORD)strtoul(port.c_str(), nullptr, 10);
+}
+
+std::vector<std::string> RecordLines(const CTempFile* file, const std::string& prefix) {
+    std::vector<std::string> lines;
+    std::istringstream in(file ? file->Read() : std::string());
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.compare(0, prefix.size(), prefix) == 0) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+std::string RecordField(const CTempFile* file, const std::string& prefix) {
+    const std::vector<std::string> lines = RecordLines(file, prefix);
+    return lines.empty() ? std::string() : lines.front().substr(prefix.size());
 }
 
 } // namespace testsupport

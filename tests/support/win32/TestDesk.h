@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -38,5 +39,14 @@ public:
 private:
     std::string m_path;
 };
+
+// Starts a desk that serves one display on a port the system picks, without announcing, and records what it
+// receives in file (options go before --record); waits at most 20 s, pumping the thread's messages, for the port
+// it reports. 0 when it did not start or never listened.
+WORD StartRecordingDesk(CTestDeskProcess& desk, const CTempFile& file, const std::string& options);
+// The lines of a desk's record file so far that start with prefix (every line for ""), in order.
+std::vector<std::string> RecordLines(const CTempFile* file, const std::string& prefix = "");
+// The rest of the first record line that starts with prefix, or "".
+std::string RecordField(const CTempFile* file, const std::string& prefix);
 
 } // namespace testsupport

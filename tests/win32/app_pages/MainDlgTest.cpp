@@ -1,5 +1,7 @@
 #include "app/win32/MainDlg.h"
+#include "app/win32/MainPageAbout.h"
 #include "app/win32/MainPageConnected.h"
+#include "app/win32/MainPageLog.h"
 #include "app/win32/MainPageSelectDesk.h"
 #include "foundation/XTime.h"
 #include "resources/resource.h"
@@ -50,8 +52,8 @@ protected:
         Close();
         SetTickSourceForTest(nullptr);
     }
-    void Open() {
-        dlg = new CMainDlg(nullptr, 0);
+    void Open(CMainDlg* made = nullptr) {
+        dlg = made ? made : new CMainDlg(nullptr, 0);
         app.m_pMainWnd = dlg;
         ASSERT_TRUE(dlg->Create(IDD_MAIN_DIALOG));
         testsupport::PumpPending();
@@ -210,6 +212,106 @@ TEST_F(MainDlgTest, DeskListFollowsTheListenerEvents) {
     g_tick += 9000;
     dlg->GetListener().OnTick();
     EXPECT_EQ((std::vector<std::string>{"Manual|10.1.1.1:8811|No"}), Rows());
+}
+
+namespace {
+std::vector<std::string> g_events;
+
+// A page that notes every listener event it gets as "code:page index", then handles it as its class does.
+template <class Page, UINT kIndex> class CRecordingPage : public Page {
+public:
+    void OnListenerEvent(UINT code, CRemoteListenerDesk* desk) override {
+        g_events.push_back(std::to_string(code - LISTENER_DESK_ADDED) + ":" + std::to_string(kIndex));
+        Page::OnListenerEvent(code, desk);
+    }
+};
+
+class CRecordingMainDlg : public CMainDlg {
+public:
+    CRecordingMainDlg() : CMainDlg(nullptr, 0) {
+        Replace<CMainPageAbout, PAGE_ABOUT>();
+        Replace<CMainPageSelectDesk, PAGE_SELECT_DESK>();
+        Replace<CMainPageConnected, PAGE_CONNECTED>();
+        Replace<CMainPageLog, PAGE_LOG>();
+    }
+
+private:
+    template <class Page, UINT kIndex> void Replace() {
+        delete m_pages[kIndex];
+        m_pages[kIndex] = new CRecordingPage<Page, kIndex>;
+    }
+};
+} // namespace
+
+TEST_F(MainDlgTest, EveryListenerEventReachesTheFourPagesInIndexOrder) {
+    Open(new CRecordingMainDlg);
+    g_events.clear();
+    Announce("127.0.0.7", 0, 8811, "Found");       // added (0)
+    Announce("127.0.0.7", 1, 8811, "Found again"); // changed (2)
+    g_tick += 9000;
+    dlg->GetListener().OnTick(); // removed (1)
+    EXPECT_EQ(
+        (std::vector<std::string>{"0:0", "0:1", "0:2", "0:3", "2:0", "2:1", "2:2", "2:3", "1:0", "1:1", "1:2", "1:3"}),
+        g_events);
+    EXPECT_TRUE(Rows().empty()); // the desk list page still does its own work
+}
+
+TEST_F(MainDlgTest, RemoveOnADiscoveredDeskChangesNothing) {
+    Write("Count", "1");
+    Write("0_Name", "Manual");
+    Write("0_Address", "10.1.1.1"); // no port or passworded key: a save would write them
+    Open();
+    Announce("127.0.0.7", 0, 8811, "Found");
+    ListView_SetItemState(List(), -1, 0, LVIS_SELECTED);
+    ListView_SetItemState(List(), 1, LVIS_SELECTED, LVIS_SELECTED);
+    ASSERT_TRUE(Enabled(PAGE_SELECT_DESK, IDC_REMOVE));
+    Click(PAGE_SELECT_DESK, IDC_REMOVE);
+    EXPECT_EQ((std::vector<std::string>{"Manual|10.1.1.1:0|No", "Found|127.0.0.7:8811|No"}), Rows());
+    EXPECT_EQ(1, SelectedRow());
+    EXPECT_EQ("<missing>", Read("0_Port"));
+    EXPECT_EQ("<missing>", Read("1_Name"));
+}
+
+TEST_F(MainDlgTest, ADoubleClickOnARowConnectsItsDesk) {
+    Open();
+    dlg->GetListener().AddDesk("First", "127.0.0.1", 9, 9, 0); // nothing listens on port 9
+    dlg->GetListener().AddDesk("Second", "127.0.0.1", 9, 9, 0);
+    CRemoteListenerDesk* second = dlg->GetListener().GetFirstDesk()->GetNextDesk();
+    // The first click of a double click selects the row; the second is the list's double click.
+    ListView_SetItemState(List(), -1, 0, LVIS_SELECTED);
+    ListView_SetItemState(List(), 1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    RECT row = {};
+    ASSERT_TRUE(ListView_GetItemRect(List(), 1, &row, LVIR_LABEL));
+    ::SendMessageA(List(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(row.left + 2, (row.top + row.bottom) / 2));
+    EXPECT_EQ(PAGE_CONNECTED, dlg->GetCurrentPage());
+    EXPECT_EQ(second, static_cast<CMainPageConnected*>(dlg->GetPage(PAGE_CONNECTED))->GetDisplay().m_desk);
+}
+
+TEST_F(MainDlgTest, AVariableSizeDeskGetsASlotOfAtLeast1024By700) {
+    Open();
+    dlg->GetListener().AddDesk("Flexible", "127.0.0.1", 9, 9, 0);
+    Click(PAGE_SELECT_DESK, IDC_CONNECT);
+    auto* page = static_cast<CMainPageConnected*>(dlg->GetPage(PAGE_CONNECTED));
+    // The window at its smallest tracking size, and a little larger: the display's slot in each.
+    auto slots = [&] {
+        MINMAXINFO limits = {};
+        limits.ptMaxTrackSize = {100000, 100000};
+        dlg->SendMessage(WM_GETMINMAXINFO, 0, (LPARAM)&limits);
+        std::vector<std::string> sizes;
+        for (int more : {0, 40}) {
+            dlg->SetWindowPos(nullptr, 0, 0, limits.ptMinTrackSize.x + more, limits.ptMinTrackSize.y + more,
+                              SWP_NOMOVE | SWP_NOZORDER);
+            testsupport::PumpPending();
+            CRect slot;
+            ::GetClientRect(page->GetDisplay().m_hWnd, &slot);
+            sizes.push_back(std::to_string(slot.Width()) + "x" + std::to_string(slot.Height()));
+        }
+        return sizes;
+    };
+    EXPECT_EQ((std::vector<std::string>{"1024x768", "1064x808"}), slots());
+    // The desk announced a variable-size display: the slot may shrink to 1024 by 700, no further.
+    page->OnVariableSizeDisplay();
+    EXPECT_EQ((std::vector<std::string>{"1024x700", "1064x740"}), slots());
 }
 
 TEST_F(MainDlgTest, AddAndRemoveKeepTheProfileInStep) {

@@ -114,9 +114,71 @@ TEST(CWnd, ControlNotificationsAreReflectedBeforeTheParentSeesThem) {
     EXPECT_EQ(reflecting.clicks, 1);
     EXPECT_EQ(parent.baseClicks, 0);
     reflecting.UnsubclassWindow();
-    parent.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TEST_BUTTON, BN_CLICKED), (LPARAM)::GetDlgItem(parent, IDC_TEST_BUTTON));
+    parent.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TEST_BUTTON, BN_CLICKED),
+                       (LPARAM)::GetDlgItem(parent, IDC_TEST_BUTTON));
     EXPECT_EQ(parent.baseClicks, 1);
     parent.DestroyWindow();
+}
+
+namespace {
+// Refuses a window's creation at the step named, and counts the object's PostNcDestroy calls.
+enum Refusal { kNone, kCbtHook, kNcCreate, kCreate };
+Refusal g_refusal = kCbtHook;
+HWND g_created = nullptr;
+HHOOK g_refusingHook = nullptr;
+
+// Installed before the framework's own creation hook, so it runs after it: the object is already attached.
+LRESULT CALLBACK RefusingCbtHook(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_CREATEWND) {
+        g_created = (HWND)wParam;
+        if (g_refusal == kCbtHook) {
+            return 1;
+        }
+    }
+    return ::CallNextHookEx(g_refusingHook, code, wParam, lParam);
+}
+
+class CRefusedWnd : public CWnd {
+public:
+    int postNcDestroys = 0;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_NCCREATE && g_refusal == kNcCreate) {
+            return FALSE;
+        }
+        if (message == WM_CREATE && g_refusal == kCreate) {
+            return -1;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+    void PostNcDestroy() override { ++postNcDestroys; }
+};
+} // namespace
+
+TEST(CWnd, ACreationRefusedAfterAttachingLeavesTheObjectWithoutAHandle) {
+    for (Refusal refusal : {kCbtHook, kNcCreate, kCreate}) {
+        g_refusal = refusal;
+        g_created = nullptr;
+        g_refusingHook = ::SetWindowsHookExA(WH_CBT, RefusingCbtHook, nullptr, ::GetCurrentThreadId());
+        ASSERT_NE(g_refusingHook, nullptr);
+        CRefusedWnd w;
+        const BOOL created =
+            w.CreateEx(0, TestClass(), "refused", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr);
+        ::UnhookWindowsHookEx(g_refusingHook);
+        EXPECT_FALSE(created) << refusal;
+        ASSERT_NE(g_created, nullptr) << refusal;
+        EXPECT_FALSE(::IsWindow(g_created)) << refusal;
+        EXPECT_EQ(w.m_hWnd, nullptr) << refusal;
+        EXPECT_EQ(CWnd::FromHandlePermanent(g_created), nullptr) << refusal;
+        EXPECT_EQ(w.postNcDestroys, 1) << refusal;
+        // The object is free for a window of its own.
+        g_refusal = kNone;
+        ASSERT_TRUE(w.CreateEx(0, TestClass(), "again", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr));
+        EXPECT_EQ(CWnd::FromHandlePermanent(w.m_hWnd), &w);
+        w.DestroyWindow();
+        EXPECT_EQ(w.postNcDestroys, 2) << refusal;
+    }
 }
 
 TEST(CWnd, TemporaryObjectsLastUntilIdle) {
@@ -166,8 +228,8 @@ public:
 
 TEST(CDialog, ModalLoopWalksPreTranslateMessageBeforeDialogKeys) {
     CDerivedWnd owner;
-    ASSERT_TRUE(owner.CreateEx(0, TestClass(), "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,
-                               nullptr));
+    ASSERT_TRUE(
+        owner.CreateEx(0, TestClass(), "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
     CTestDialog dlg;
     dlg.m_pParentWnd = &owner;
     bool ownerDisabled = false;

@@ -163,6 +163,13 @@ TEST_F(GfxPixels, BuiltInTextDrawsInItsColourInsideItsClip) {
     EXPECT_EQ(::GetCurrentObject(surface.dc.m_hDC, OBJ_FONT), fontBefore);
 }
 
+TEST_F(GfxPixels, TextNamingAnEmptyFontSlotDrawsNothing) {
+    fonts[0] = new CFont; // slot 0 has a font; slots 1 and 24 are empty
+    ASSERT_TRUE(fonts[0]->CreatePointFont(120, "MS PGothic"));
+    SurfacePixels p = Frame(GfxBlock().Text(1, 4, 0, 0, 63, 47, 2, 2, "MXYy").Text(24, 4, 0, 0, 63, 47, 2, 20, "MXYy"));
+    EXPECT_EQ(p.Count(surface.rect, BLACK), W * H);
+}
+
 TEST_F(GfxPixels, StretchingAnImageFillsItsDestination) {
     ASSERT_NE(AddRaw(4, 2, 2, {0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255}, FALSE), nullptr);
     SurfacePixels p = Frame(GfxBlock().Image(4, 10, 10, 8, 6, 0, 0, 64, 48));

@@ -1,6 +1,6 @@
 // Real keyboard and mouse input (SendInput) into a display and a watch window connected to the test desk process
 // on 127.0.0.1: what the desk records is what the operator did. The input goes to the foreground window and
-// the window under the pointer, so these tests take the input lock (test.cmake) and retry a step whose input
+// the window under the pointer, so these tests run alone (test.cmake) and still retry a step whose input
 // another process's window took.
 #include "display/win32/RemoteDisplay.h"
 #include "protocol/RemoteListenerDesk.h"
@@ -12,7 +12,6 @@
 
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -81,34 +80,14 @@ protected:
     void StartDesk(const std::string& options) {
         file = std::make_unique<CTempFile>("inp");
         desk = std::make_unique<CTestDeskProcess>();
-        ASSERT_FALSE(file->Path().empty());
-        ASSERT_TRUE(desk->Start("--display --tcp-port 0 --no-announce --duration 60 " + options + " --record \"" +
-                                file->Path() + "\""));
-        std::string port;
-        ASSERT_TRUE(AfxPumpUntil([&] { return (port = Field("listening ")) != ""; }, 20000));
-        record.m_port = (WORD)std::stoul(port);
+        record.m_port = testsupport::StartRecordingDesk(*desk, *file, options);
+        ASSERT_NE(record.m_port, 0) << file->Read();
     }
     void Connect() {
         display.Connect(&record, nullptr, FALSE);
         ASSERT_TRUE(AfxPumpUntil([&] { return display.m_state == REMOTE_STATE_CONNECTED; }, 15000));
     }
-    Lines Record() const {
-        Lines lines;
-        std::istringstream in(file ? file->Read() : std::string());
-        std::string line;
-        while (std::getline(in, line)) {
-            lines.push_back(line);
-        }
-        return lines;
-    }
-    std::string Field(const std::string& prefix) const {
-        for (const std::string& line : Record()) {
-            if (line.compare(0, prefix.size(), prefix) == 0) {
-                return line.substr(prefix.size());
-            }
-        }
-        return "";
-    }
+    Lines Record() const { return testsupport::RecordLines(file.get()); }
     int Count(const std::string& line) const {
         int n = 0;
         for (const std::string& l : Record()) {
@@ -117,15 +96,7 @@ protected:
         return n;
     }
     // Lines of the record that start with prefix, in order.
-    Lines Matching(const std::string& prefix) const {
-        Lines found;
-        for (const std::string& l : Record()) {
-            if (l.compare(0, prefix.size(), prefix) == 0) {
-                found.push_back(l);
-            }
-        }
-        return found;
-    }
+    Lines Matching(const std::string& prefix) const { return testsupport::RecordLines(file.get(), prefix); }
 
     // Makes the window the foreground window with the keyboard focus on target, sends the input, and waits
     // for each expected line to be recorded once more. Another process that takes the foreground between the
@@ -299,6 +270,12 @@ protected:
         } else if (display.m_state != REMOTE_STATE_CONNECTED) {
             connect();
         } else if (m_step == steps.size()) {
+            // A thread out of the foreground has no focus: another process's window that came up after the Tab
+            // hides where it went until the dialog is in front again, which gives the focus back.
+            if (::GetForegroundWindow() != m_hWnd) {
+                ::SetForegroundWindow(m_hWnd);
+                return;
+            }
             focusMovedOn = ::GetFocus() == ::GetDlgItem(m_hWnd, IDC_OTHER);
             EndDialog(77);
         } else if (!m_waiting) {

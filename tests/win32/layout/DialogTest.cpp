@@ -249,7 +249,7 @@ TEST_F(DialogTest, WithoutAStatusBarWindowTheDialogSaysSoAndKeepsFourPixels) {
     op.join();
     ASSERT_TRUE(opened);
     EXPECT_NE(message.find("Error - Statusbar"), std::string::npos) << message;
-    EXPECT_FALSE(::IsWindow(dlg.GetStatusBar().m_hWnd));
+    EXPECT_EQ(dlg.GetStatusBar().m_hWnd, nullptr);
     EXPECT_TRUE(dlg.GetRoot().HasStatusBar());
     EXPECT_EQ(dlg.GetRoot().GetMinMax().m_nMinHeight, 100 + 4);
     dlg.MoveWindow(0, 0, 500, 400);
