@@ -20,11 +20,15 @@ public:
     CRemoteImage(const CRemoteImage&) = delete;
     CRemoteImage& operator=(const CRemoteImage&) = delete;
 
-    // Frees, then makes the surfaces (a mask too when transparent) for dc, their pixels unset: each load then
-    // uploads a whole decoded image. A size over the cap fails; an image without pixels (a side of 0) gets no
-    // surfaces.
+    // Frees, then makes the surfaces for dc: DIB sections that the decoders write straight into (GetRows), 32-bit
+    // colours and, when transparent, a 1-bit mask. Its colour table (black, white) makes blits of the mask
+    // independent of the destination's text and background colours, which a monochrome bitmap without one would
+    // take. A size over the cap fails; an image without pixels (a side of 0) gets no surfaces.
     BOOL Allocate(CDC* dc, DWORD width, DWORD height, BOOL transparent);
+    // Gives the surfaces to the manager to keep as spares, or deletes them.
     void Free();
+    // The surfaces' pixels as rows for a decoder: top row first, cleared while the surfaces are new.
+    CImageRows GetRows() const;
 
     // Type 1 only: a gradient reference, or with materialise the gradient's own pixels.
     BOOL Create(CDC* dc, DWORD type, DWORD width, DWORD height, BOOL materialise);
@@ -34,8 +38,6 @@ public:
     BOOL LoadBmp(CDC* dc, const BYTE* data, DWORD length, BOOL transparent);
     // The BMP's pixels into the surfaces LoadBmp made.
     BOOL DecodeBmp(const BYTE* data, DWORD length);
-    // Copies decoded pixels of this image's size into its surfaces, whole rows at a time.
-    BOOL Upload(const CImagePixels& pixels);
 
     // Unscaled at (x, y): transparent images AND their mask, then OR their colours.
     void Draw(CDC* dc, int x, int y);
@@ -49,4 +51,7 @@ public:
     DWORD m_width = 0, m_height = 0;
     CRemoteImageManager* m_manager;
     DWORD m_kind = KIND_PIXELS;
+
+private:
+    BOOL m_cleared = FALSE; // both surfaces are new: their memory is all zero
 };
