@@ -1,9 +1,18 @@
-// The portable half of an upload and of a frame: decoding 1024x768 images into the pixel buffer (which the
-// Windows image then copies in whole rows) and walking a representative command block against a target that
-// draws nothing. Under Wine (bench/win32/graphics.cpp) the GDI side is measured.
+// The portable half of an upload and of a frame: decoding 1024x768 images into rows in memory that is already
+// there (as the Windows image decodes into its DIB sections), each as a multiple of a memcpy of the decoded
+// colours measured in the same run, and walking a representative command block against a target that draws
+// nothing. Under Wine (bench/win32/graphics.cpp) the whole upload is measured.
 //
-// Measured on x86_64, 8 cores shared, AMD EPYC (Release): RGBA decode 2.5 ms, 24-bit BMP 3.0 ms, RLE8 BMP
-// 2.8 ms, gradient 5.5 ms, frame walk (2680 records) 15 us.
+// Measured on x86_64, 8 cores shared (load about 15), AMD EPYC, g++ 12 Release, two runs; before: the same
+// benchmark on the decoders that wrote into a pixel buffer a call per pixel (cleared first for BMP files):
+//                                   before                      now
+//     raw RGB                       0.80-0.84 ms, 11-13x        0.30-0.34 ms, 5.3-5.8x
+//     raw RGBA, 1 in 7 transparent  2.2-3.2 ms, 29-53x          0.18 ms, 3.2x
+//     24-bit BMP                    1.8-1.9 ms, 24-32x          0.31-0.34 ms, 5.3-5.8x
+//     24-bit BMP, 1 in 5 magenta    2.5-4.0 ms, 42-52x          0.35-0.56 ms, 6.1-9.7x
+//     RLE8 BMP, runs of 16          2.4-4.0 ms, 39-52x          0.57-0.58 ms, 9.8-10x
+//     gradient (once a connection)  5.5-9.8 ms                  4.2-7.8 ms (a six-sector conversion a pixel)
+//   frame walk (2680 records) 15 us.
 #include "display/GfxCommands.h"
 #include "display/ImagePixels.h"
 #include "tests/support/BmpFile.h"

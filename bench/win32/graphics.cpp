@@ -1,13 +1,24 @@
 // Graphics under Wine: a representative frame interpreted against the same drawing made with direct GDI calls,
-// uploads against a plain SetDIBits of the same pixels, and the GDI objects left after a million commands and a
-// thousand uploads (they must not shrink: nothing may leak).
+// uploads against a plain SetDIBits of the same pixels, uploads a hostile desk sends in a few bytes, and the GDI
+// objects left after a million commands and a thousand uploads (they must not shrink: nothing may leak).
 //
 // Measured under Wine 8.0 on Xvfb (24-bit), x86_64, 8 cores shared, AMD EPYC, RelWithDebInfo (`make bench`):
 //   frame: interpreted 17.3 ms, direct GDI 17.5 ms, ratio 0.99 (0.93 to 1.19 over runs on the shared machine)
-//   1024x768 RGBA upload 40 ms vs SetDIBits 0.08 ms into an existing bitmap, 0.24 ms into a new one; the same
-//     upload without alpha 1.3 ms: the time goes to the mask's second surface, not to decoding (1.4 to 2.5 ms
-//     natively, bench/graphics_decoders.cpp)
-//   1024x768 24-bit BMP with magenta transparency 47 ms vs SetDIBits 0.66 ms
+//   1024x768 uploads against SetDIBits of their colours into a new bitmap (0.23 to 0.51 ms), two runs each, the
+//   machine's load about 15; before: the same benchmark on the code that decoded into a buffer and copied it
+//   into compatible bitmaps, the mask into a second colour surface:
+//                                   before                      now
+//     RGB                           1.30-1.33 ms, 4.9-5.1x      0.27-0.29 ms, 1.01-1.04x
+//     RGBA, 1 in 7 transparent      57-101 ms, 249-292x         0.15-0.18 ms, 0.59-0.66x
+//     24-bit BMP                    3.3-4.0 ms, 8.0-12.6x       0.21-0.24 ms, 0.75-0.98x
+//     24-bit BMP, 1 in 5 magenta    77-103 ms, 300-394x         0.33-0.36 ms, 1.03-1.38x
+//   Now the decoders write into the image's DIB sections, taken from the spare surfaces of the image deleted
+//   before. With new DIB sections the same uploads take 11-47 ms (before: 1.1-96 ms, every upload made new
+//   bitmaps): this machine spends 15-40 us on the first touch of each new 4 KB page, natively too, while Wine
+//   keeps the heap memory of its own deleted bitmaps.
+//   Hostile uploads (4096x4096 announced): plain rows cut short refused in 0.00 ms (before 5.1-5.3 ms); run-length
+//   codes without an end refused in 0.2-0.4 ms (before 5.1-5.6 ms); run-length codes ended at once, and a 1-bit
+//   file, loaded (16M black pixels) in 0.06-0.09 ms (before 1.4-1.8 s)
 //   GDI objects left: 65323 before, 65323 after 1001572 commands and 1000 uploads
 #include "display/GfxCommands.h"
 #include "display/win32/GdiGfxTarget.h"
