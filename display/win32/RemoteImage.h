@@ -1,5 +1,6 @@
 // CRemoteImage: an image the desk uploaded (raw pixels, a BMP file) or a reference to the generated gradient,
-// held as surfaces compatible with the display so that drawing it is one or two block transfers.
+// held as memory surfaces made for the display (DIB sections the decoders write into) so that drawing it is one
+// or two block transfers.
 #pragma once
 
 #include "display/ImagePixels.h"
@@ -46,12 +47,12 @@ public:
 
     DWORD m_id = 0;
     BOOL m_transparent = FALSE;
-    COffscreenMemDC* m_colour = nullptr; // black where transparent
-    COffscreenMemDC* m_mask = nullptr;   // white where transparent, black where opaque
+    COffscreenMemDC* m_colour = nullptr; // 32 bits a pixel; black where transparent
+    COffscreenMemDC* m_mask = nullptr;   // 1 bit a pixel: white where transparent, black where opaque
     DWORD m_width = 0, m_height = 0;
     CRemoteImageManager* m_manager;
     DWORD m_kind = KIND_PIXELS;
 
 private:
-    BOOL m_cleared = FALSE; // both surfaces are new: their memory is all zero
+    BOOL m_cleared = FALSE; // the surfaces' memory is all zero (new, or cleared by Allocate)
 };
