@@ -1,64 +1,56 @@
-// Decoders of the desk's image uploads into a plain pixel buffer: raw RGB/RGBA pixels, the BMP subset (plain,
-// RLE4, RLE8, magenta transparency) and the generated gradient. The Win32 image copies the buffer into its
-// surfaces in whole rows.
+// Decoders of the desk's image uploads: raw RGB/RGBA pixels, the BMP subset (plain, RLE4, RLE8, magenta
+// transparency) and the generated gradient. They write whole rows straight into the memory the image is drawn
+// from: on Windows the bits of the image's DIB sections, in tests plain memory.
 #pragma once
 
 #include "framework/WinTypes.h"
 
+#include <cstddef>
 #include <cstdint>
-#include <memory>
 
 // Largest width or height of an uploaded image (and of a gradient reference).
 constexpr DWORD REMOTE_IMAGE_MAX_SIDE = 4096;
 
 BOOL IsImageSizeAllowed(DWORD width, DWORD height);
 
-// A decoded image: colour pixels 0x00RRGGBB (BGRX in memory, the layout of a 32-bit DIB) in top-down rows of
-// width pixels, and for a transparent image a mask of one bit a pixel, most significant bit first (1
-// transparent, 0 opaque), in top-down rows padded to 4 bytes (a 1-bit DIB). A new image is black and opaque.
-class CImagePixels {
-public:
-    // FALSE over the size cap or when memory runs out. Buffers of an earlier, larger image are reused.
-    BOOL Allocate(DWORD width, DWORD height, BOOL transparent);
-    // Gives the buffers back.
-    void Release();
+// Where a decoder writes an image of width x height pixels, the top row first, each row found by pointer and
+// stride (in bytes; negative for rows stored bottom-up). Colour rows hold width pixels 0x00RRGGBB, that is B, G,
+// R, 0 in memory (a 32-bit DIB's layout), black where the image is transparent. Mask rows, only for a transparent
+// image, hold one bit a pixel, the most significant bit first, 1 where transparent (a 1-bit DIB's layout).
+// Colour rows are 4-byte aligned.
+//
+// A decoder writes every pixel of the image, colour and mask, whatever the memory held before; only with cleared
+// (the memory is known to be all zero, black and opaque, as a new DIB section's is) the formats that leave pixels
+// out (1-bit BMP files, pixels that run-length codes skip) write just the pixels they have.
+struct CImageRows {
+    DWORD width = 0, height = 0;
+    BOOL transparent = FALSE; // the image has mask rows
+    BYTE* colour = nullptr;   // both NULL for an image without pixels (a side of 0)
+    BYTE* mask = nullptr;
+    ptrdiff_t colourStride = 0, maskStride = 0;
+    BOOL cleared = FALSE;
 
-    // alpha 255: the colour, opaque; any other alpha: black and transparent. Outside the image: nothing.
-    void SetPixel(int64_t x, int64_t y, BYTE red, BYTE green, BYTE blue, BYTE alpha);
-    // Exactly (255, 0, 255) in a transparent image is transparent; everything else is opaque.
-    void PutBmpPixel(int64_t x, int64_t y, BYTE red, BYTE green, BYTE blue);
-
-    DWORD GetWidth() const { return m_width; }
-    DWORD GetHeight() const { return m_height; }
-    BOOL IsTransparent() const { return m_transparent; }
-    const DWORD* GetColourBits() const { return m_colour.get(); }
-    DWORD* ColourRow(DWORD y) { return m_colour.get() + (size_t)y * m_width; }
-    const BYTE* GetMaskBits() const { return m_mask.get(); }
-    DWORD GetMaskStride() const { return m_maskStride; }
-    // For a test or a benchmark: colour as 0x00RRGGBB and whether the pixel is transparent.
-    DWORD ColourAt(DWORD x, DWORD y) const { return m_colour[(size_t)y * m_width + x]; }
-    BOOL TransparentAt(DWORD x, DWORD y) const {
-        return m_transparent && (m_mask[(size_t)y * m_maskStride + x / 8] & (0x80 >> (x % 8))) != 0;
-    }
-
-private:
-    DWORD m_width = 0, m_height = 0, m_maskStride = 0;
-    BOOL m_transparent = FALSE;
-    size_t m_colourCapacity = 0, m_maskCapacity = 0;
-    std::unique_ptr<DWORD[]> m_colour;
-    std::unique_ptr<BYTE[]> m_mask;
+    DWORD* ColourRow(DWORD y) const { return (DWORD*)(colour + (ptrdiff_t)y * colourStride); }
+    BYTE* MaskRow(DWORD y) const { return mask + (ptrdiff_t)y * maskStride; }
+    BOOL HasPixels() const { return width != 0 && height != 0; }
 };
 
-// Raw pixels: width x height pixels of R, G, B (and A when alpha), top row first, no padding. FALSE when the
-// byte count is smaller than the pixels need or the size is over the cap.
-BOOL DecodeRawPixels(CImagePixels& image, const BYTE* pixels, DWORD byteCount, DWORD width, DWORD height, BOOL alpha);
+// Raw pixels: width x height pixels of R, G, B (and A with alpha), top row first, no padding. FALSE when the
+// byte count is smaller than the pixels need or the size is over the cap; check with IsRawBodyComplete before
+// making the destination. With alpha only A = 255 is opaque; the destination is transparent exactly when alpha.
+BOOL IsRawBodyComplete(DWORD byteCount, DWORD width, DWORD height, BOOL alpha);
+BOOL DecodeRawPixels(const CImageRows& image, const BYTE* pixels, DWORD byteCount, BOOL alpha);
 
 // Width and height of a BMP file: FALSE unless it has at least 55 bytes and starts with "BM".
 BOOL ReadBmpSize(const BYTE* data, DWORD length, DWORD* width, DWORD* height);
-// Writes the pixels of a BMP file into an image already allocated with its size. FALSE for a bit count other than
-// 1, 4, 8, 16, 24 or 32, and for a file whose palette, rows, run-length codes or palette indices are not all
-// there.
-BOOL DecodeBmp(CImagePixels& image, const BYTE* data, DWORD length);
+// What can be checked before the destination is made, at a cost that does not grow with the image: the headers,
+// a bit count of 1, 4, 8, 16, 24 or 32, the size cap, the palette, and for plain rows that every row is there.
+BOOL IsBmpComplete(const BYTE* data, DWORD length);
+// Writes the pixels of a BMP file into a destination of its size; a transparent destination takes exactly R 255, G 0, B
+// 255 as transparent. FALSE for everything IsBmpComplete refuses, a destination of another size, a palette index past
+// the palette, and run-length codes that end before the end-of-bitmap code; the destination then holds part of the
+// image.
+BOOL DecodeBmp(const CImageRows& image, const BYTE* data, DWORD length);
 
 // base multiplied by itself until it is base to the exponent; exponents 0 and 1 give base.
 DWORD IntPow(DWORD base, DWORD exponent);
@@ -66,5 +58,5 @@ DWORD IntPow(DWORD base, DWORD exponent);
 DWORD HsvToRgb(double hue, double saturation, double value);
 // Components 0..1 to 0xRRGGBB: times 255, truncated, limited to 0..255.
 DWORD RgbFromUnit(double red, double green, double blue);
-// The gradient: hue across, full saturation at the top fading to white at the bottom.
-BOOL RenderGradient(CImagePixels& image, DWORD width, DWORD height);
+// The gradient into an opaque destination: hue across, full saturation at the top fading to white at the bottom.
+BOOL RenderGradient(const CImageRows& image);

@@ -1,5 +1,6 @@
 // The gradient and its colour conversion over arbitrary sizes and doubles.
 #include "display/ImagePixels.h"
+#include "tests/support/ImageBuffer.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,8 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         __builtin_trap();
     }
     if (size >= 2) {
-        CImagePixels image;
-        RenderGradient(image, data[0] % 80, data[1] % 60);
+        ImageBuffer image(data[0] % 80, data[1] % 60, FALSE, 0xA5, data[0] & 3);
+        if (!RenderGradient(image.Rows()) || !image.PaddingIntact()) {
+            __builtin_trap();
+        }
     }
     return 0;
 }

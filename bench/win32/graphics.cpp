@@ -1,13 +1,24 @@
 // Graphics under Wine: a representative frame interpreted against the same drawing made with direct GDI calls,
-// uploads against a plain SetDIBits of the same pixels, and the GDI objects left after a million commands and a
-// thousand uploads (they must not shrink: nothing may leak).
+// uploads against a plain SetDIBits of the same pixels, uploads a hostile desk sends in a few bytes, and the GDI
+// objects left after a million commands and a thousand uploads (they must not shrink: nothing may leak).
 //
 // Measured under Wine 8.0 on Xvfb (24-bit), x86_64, 8 cores shared, AMD EPYC, RelWithDebInfo (`make bench`):
 //   frame: interpreted 17.3 ms, direct GDI 17.5 ms, ratio 0.99 (0.93 to 1.19 over runs on the shared machine)
-//   1024x768 RGBA upload 40 ms vs SetDIBits 0.08 ms into an existing bitmap, 0.24 ms into a new one; the same
-//     upload without alpha 1.3 ms: the time goes to the mask's second surface, not to decoding (1.4 to 2.5 ms
-//     natively, bench/graphics_decoders.cpp)
-//   1024x768 24-bit BMP with magenta transparency 47 ms vs SetDIBits 0.66 ms
+//   1024x768 uploads against SetDIBits of their colours into a new bitmap (0.23 to 0.51 ms), two runs each, the
+//   machine's load about 15; before: the same benchmark on the code that decoded into a buffer and copied it
+//   into compatible bitmaps, the mask into a second colour surface:
+//                                   before                      now
+//     RGB                           1.30-1.33 ms, 4.9-5.1x      0.27-0.29 ms, 1.01-1.04x
+//     RGBA, 1 in 7 transparent      57-101 ms, 249-292x         0.15-0.18 ms, 0.59-0.66x
+//     24-bit BMP                    3.3-4.0 ms, 8.0-12.6x       0.21-0.24 ms, 0.75-0.98x
+//     24-bit BMP, 1 in 5 magenta    77-103 ms, 300-394x         0.33-0.36 ms, 1.03-1.38x
+//   Now the decoders write into the image's DIB sections, taken from the spare surfaces of the image deleted
+//   before. With new DIB sections the same uploads take 11-47 ms (before: 1.1-96 ms, every upload made new
+//   bitmaps): this machine spends 15-40 us on the first touch of each new 4 KB page, natively too, while Wine
+//   keeps the heap memory of its own deleted bitmaps.
+//   Hostile uploads (4096x4096 announced): plain rows cut short refused in 0.00 ms (before 5.1-5.3 ms); run-length
+//   codes without an end refused in 0.2-0.4 ms (before 5.1-5.6 ms); run-length codes ended at once, and a 1-bit
+//   file, loaded (16M black pixels) in 0.06-0.09 ms (before 1.4-1.8 s)
 //   GDI objects left: 65323 before, 65323 after 1001572 commands and 1000 uploads
 #include "display/GfxCommands.h"
 #include "display/win32/GdiGfxTarget.h"
@@ -20,6 +31,7 @@
 #include "tests/support/win32/GdiObjects.h"
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -211,70 +223,136 @@ struct Scene {
     }
 };
 
+// One kind of upload as the dispatcher makes it, and the colours it leaves (0x00RRGGBB, top row first).
+struct UploadCase {
+    const char* name;
+    std::function<BOOL(CRemoteImage&, CDC*)> load;
+    std::vector<DWORD> colours;
+};
+
 void Uploads(Scene& scene) {
-    std::vector<BYTE> rgba((size_t)W * H * 4);
-    for (size_t i = 0; i < rgba.size(); ++i) {
-        rgba[i] = (BYTE)(i % 253);
-    }
-    for (size_t i = 3; i < rgba.size(); i += 4) {
-        rgba[i] = 255;
+    CDC* screen = &scene.screen;
+    // Desk bytes: a pattern, every 7th RGBA pixel transparent, every 5th BMP pixel magenta.
+    std::vector<BYTE> rgba((size_t)W * H * 4), rgb((size_t)W * H * 3);
+    std::vector<DWORD> rgbColours((size_t)W * H), rgbaColours((size_t)W * H);
+    for (size_t i = 0; i < (size_t)W * H; ++i) {
+        const BYTE r = (BYTE)(i % 253), g = (BYTE)(i * 7 % 251), b = (BYTE)(i * 13 % 241);
+        const bool clear = i % 7 == 3;
+        const BYTE px[4] = {r, g, b, (BYTE)(clear ? 0 : 255)};
+        memcpy(&rgba[i * 4], px, 4);
+        memcpy(&rgb[i * 3], px, 3);
+        rgbColours[i] = (DWORD)r << 16 | (DWORD)g << 8 | b;
+        rgbaColours[i] = clear ? 0 : rgbColours[i];
     }
     BmpFile bmp;
     bmp.width = W;
     bmp.height = H;
     bmp.pixels.assign((size_t)W * H * 3, 0);
-    for (size_t i = 0; i < bmp.pixels.size(); ++i) {
-        bmp.pixels[i] = (BYTE)(i % 241);
+    std::vector<DWORD> bmpColours((size_t)W * H), bmpMaskedColours((size_t)W * H);
+    for (size_t i = 0; i < (size_t)W * H; ++i) {
+        const size_t x = i % W, y = i / W;
+        BYTE* px = &bmp.pixels[((H - 1 - y) * W + x) * 3]; // stored rows: the bottom row first
+        const bool magenta = i % 5 == 2;
+        px[0] = magenta ? 255 : (BYTE)(i % 241);
+        px[1] = magenta ? 0 : (BYTE)(i * 3 % 239);
+        px[2] = magenta ? 255 : (BYTE)(i * 5 % 233);
+        bmpColours[i] = (DWORD)px[2] << 16 | (DWORD)px[1] << 8 | px[0];
+        bmpMaskedColours[i] = magenta ? 0 : bmpColours[i];
     }
     const std::vector<BYTE> file = bmp.Bytes();
 
-    // Baseline: the pixels already in the device's layout, set in one call into a compatible bitmap.
-    std::vector<DWORD> bgrx((size_t)W * H);
-    for (size_t i = 0; i < bgrx.size(); ++i) {
-        bgrx[i] = (DWORD)rgba[i * 4] << 16 | (DWORD)rgba[i * 4 + 1] << 8 | rgba[i * 4 + 2];
-    }
-    HBITMAP target = ::CreateCompatibleBitmap(scene.screen.m_hDC, W, H);
-    auto plain = [&](const void* bits, WORD bitCount, LONG height) {
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = W;
-        info.bmiHeader.biHeight = height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = bitCount;
-        ::SetDIBits(scene.screen.m_hDC, target, 0, H, bits, &info, DIB_RGB_COLORS);
+    const UploadCase cases[] = {
+        {"RGB", [&](CRemoteImage& i, CDC* dc) { return i.LoadRaw(dc, rgb.data(), (DWORD)rgb.size(), W, H, FALSE); },
+         rgbColours},
+        {"RGBA, every 7th pixel transparent",
+         [&](CRemoteImage& i, CDC* dc) { return i.LoadRaw(dc, rgba.data(), (DWORD)rgba.size(), W, H, TRUE); },
+         rgbaColours},
+        {"24-bit BMP", [&](CRemoteImage& i, CDC* dc) { return i.LoadBmp(dc, file.data(), (DWORD)file.size(), FALSE); },
+         bmpColours},
+        {"24-bit BMP, every 5th pixel magenta and transparent",
+         [&](CRemoteImage& i, CDC* dc) { return i.LoadBmp(dc, file.data(), (DWORD)file.size(), TRUE); },
+         bmpMaskedColours},
     };
-    const double rawPlain = Time(10, [&] { plain(bgrx.data(), 32, -H); });
-    // Every upload makes new bitmaps, and on this machine touching fresh memory is most of the cost: the same
-    // SetDIBits into a bitmap made for it shows that share.
-    const double rawFresh = Time(10, [&] {
-        HBITMAP fresh = ::CreateCompatibleBitmap(scene.screen.m_hDC, W, H);
-        std::swap(fresh, target);
-        plain(bgrx.data(), 32, -H);
-        std::swap(fresh, target);
-        ::DeleteObject(fresh);
-    });
-    const double rawOurs = Time(10, [&] {
-        CRemoteImage image(&scene.images);
-        image.LoadRaw(&scene.screen, rgba.data(), (DWORD)rgba.size(), W, H, TRUE);
-    });
-    const double rgbOurs = Time(10, [&] {
-        CRemoteImage image(&scene.images);
-        image.LoadRaw(&scene.screen, rgba.data(), (DWORD)rgba.size() / 4 * 3, W, H, FALSE);
-    });
-    const double bmpPlain = Time(10, [&] { plain(file.data() + 54, 24, H); });
-    const double bmpOurs = Time(10, [&] {
-        CRemoteImage image(&scene.images);
-        image.LoadBmp(&scene.screen, file.data(), (DWORD)file.size(), TRUE);
-    });
-    ::DeleteObject(target);
-    printf("1024x768 RGBA upload %.2f ms vs SetDIBits %.2f ms (%.1fx); SetDIBits into a new bitmap %.2f ms\n", rawOurs,
-           rawPlain, rawOurs / rawPlain, rawFresh);
-    printf("1024x768 RGB upload (no mask) %.2f ms\n", rgbOurs);
-    printf("1024x768 24-bit BMP upload %.2f ms vs SetDIBits %.2f ms (%.1fx)\n", bmpOurs, bmpPlain, bmpOurs / bmpPlain);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = W;
+    info.bmiHeader.biHeight = -H;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    HBITMAP existing = ::CreateCompatibleBitmap(screen->m_hDC, W, H);
+    for (const UploadCase& c : cases) {
+        bool loaded = true;
+        const double ours = Time(10, [&] {
+            CRemoteImage image(&scene.images);
+            loaded = c.load(image, screen) && loaded;
+        });
+        // The floor: the image's colours, already in the device's layout, set by one SetDIBits into a bitmap
+        // made new (an upload never writes over the image it replaces); the mask is the upload's own cost.
+        const double plain = Time(10, [&] {
+            HBITMAP colour = ::CreateCompatibleBitmap(screen->m_hDC, W, H);
+            ::SetDIBits(screen->m_hDC, colour, 0, H, c.colours.data(), &info, DIB_RGB_COLORS);
+            ::DeleteObject(colour);
+        });
+        // Without a spare surface to take: new DIB sections, whose memory the decoder touches first.
+        const double fresh = Time(3, [&] {
+            scene.images.DeleteSpareSurfaces();
+            CRemoteImage image(&scene.images);
+            loaded = c.load(image, screen) && loaded;
+        });
+        const double into =
+            Time(10, [&] { ::SetDIBits(screen->m_hDC, existing, 0, H, c.colours.data(), &info, DIB_RGB_COLORS); });
+        printf("1024x768 %s upload %.2f ms vs SetDIBits into a new bitmap %.2f ms: %.2fx (into an existing bitmap "
+               "%.2f ms; the upload with new surfaces %.2f ms)%s\n",
+               c.name, ours, plain, ours / plain, into, fresh, loaded ? "" : "  ** LOAD FAILED **");
+    }
+    ::DeleteObject(existing);
+}
+
+// Uploads a hostile desk can send in a few bytes: each must end in about the time its pixels take.
+void HostileUploads(Scene& scene) {
+    struct Hostile {
+        const char* name;
+        BmpFile bmp;
+        BOOL raw;
+    };
+    auto header = [](DWORD w, DWORD h, WORD bits, DWORD compression, std::vector<BYTE> pixels) {
+        BmpFile b;
+        b.width = w;
+        b.height = h;
+        b.bits = bits;
+        b.compression = compression;
+        if (bits <= 8) {
+            b.palette.assign((size_t)1 << bits, 0x123456);
+        }
+        b.pixels = std::move(pixels);
+        return b;
+    };
+    const Hostile cases[] = {
+        {"24-bit BMP 4096x4096, 8 bytes of rows", header(4096, 4096, 24, 0, std::vector<BYTE>(8, 1)), FALSE},
+        {"RLE8 BMP 4096x4096, one run and no end", header(4096, 4096, 8, 1, {255, 1, 255, 1}), FALSE},
+        {"RLE8 BMP 4096x4096 ended at once (16M black pixels)", header(4096, 4096, 8, 1, {0, 1}), FALSE},
+        {"1-bit BMP 4096x4096 (16M black pixels)", header(4096, 4096, 1, 0, {0, 0, 0, 0}), FALSE},
+        {"24-bit BMP 4097x1", header(4097, 1, 24, 0, std::vector<BYTE>(12292, 1)), FALSE},
+        {"24-bit BMP top-down (height -2)", header(4, 0xFFFFFFFE, 24, 0, std::vector<BYTE>(24, 1)), FALSE},
+        {"raw RGBA 4096x4096, 64 bytes of body", {}, TRUE},
+    };
+    std::vector<BYTE> body(64, 0x55);
+    for (const Hostile& c : cases) {
+        const std::vector<BYTE> file = c.bmp.Bytes();
+        BOOL loaded = FALSE;
+        const double ms = Time(3, [&] {
+            CRemoteImage image(&scene.images);
+            loaded = c.raw ? image.LoadRaw(&scene.screen, body.data(), (DWORD)body.size(), 4096, 4096, TRUE)
+                           : image.LoadBmp(&scene.screen, file.data(), (DWORD)file.size(), TRUE);
+        });
+        printf("hostile: %s: %s in %.2f ms\n", c.name, loaded ? "loaded" : "refused", ms);
+    }
 }
 
 // A million commands and a thousand uploads, replacing objects by id as the desk does.
 bool Leaks(Scene& scene) {
+    // The surfaces of deleted images that the manager keeps for the next images are no leak.
+    scene.images.DeleteSpareSurfaces();
     const DWORD before = GdiObjectsLeft();
     const DWORD commandsPerFrame = 2000 + 500 + 100 + 50 + 10 + 16 + 2;
     DWORD commands = 0;
@@ -312,6 +390,7 @@ bool Leaks(Scene& scene) {
         scene.images.RemoveImage(id);
         scene.images.RemoveFont(id);
     }
+    scene.images.DeleteSpareSurfaces();
     const DWORD after = GdiObjectsLeft();
     printf("GDI objects left: %lu before, %lu after %lu commands and 1000 uploads%s\n", (unsigned long)before,
            (unsigned long)after, (unsigned long)commands, after < before ? "  ** LEAK **" : "");
@@ -329,5 +408,6 @@ int main() {
            "direct GDI %.2f ms, ratio %.2f\n",
            interpreted, direct, interpreted / direct);
     Uploads(scene);
+    HostileUploads(scene);
     return Leaks(scene) ? 0 : 1;
 }

@@ -1,6 +1,18 @@
 #include "display/win32/OffscreenMemDC.h"
 
+#include <cstdlib>
+
 COffscreenMemDC::COffscreenMemDC(CDC* source, const RECT* rect) : m_pDC(source), m_bMemDC(!source->IsPrinting()) {
+    Make(source, rect, nullptr);
+}
+
+COffscreenMemDC::COffscreenMemDC(CDC* source, const BITMAPINFO* format)
+    : m_pDC(source), m_bMemDC(!source->IsPrinting()) {
+    const RECT rect = {0, 0, format->bmiHeader.biWidth, std::abs(format->bmiHeader.biHeight)};
+    Make(source, &rect, format);
+}
+
+void COffscreenMemDC::Make(CDC* source, const RECT* rect, const BITMAPINFO* format) {
     if (rect) {
         m_rect = *rect;
     } else {
@@ -15,7 +27,10 @@ COffscreenMemDC::COffscreenMemDC(CDC* source, const RECT* rect) : m_pDC(source),
         return;
     }
     ::LPtoDP(source->m_hDC, (POINT*)&m_rect, 2);
-    if (m_bitmap.CreateCompatibleBitmap(source, m_rect.Width(), m_rect.Height())) {
+    const BOOL made =
+        format ? m_bitmap.Attach(::CreateDIBSection(source->m_hDC, format, DIB_RGB_COLORS, &m_bits, nullptr, 0))
+               : m_bitmap.CreateCompatibleBitmap(source, m_rect.Width(), m_rect.Height());
+    if (made) {
         m_oldBitmap = SelectObject(m_bitmap.m_hObject);
     }
     ::SetMapMode(m_hDC, ::GetMapMode(source->m_hDC));

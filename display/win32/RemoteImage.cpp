@@ -2,31 +2,44 @@
 
 #include "display/win32/RemoteImageManager.h"
 
-namespace {
-// A 32-bit top-down DIB of the colours, or a 1-bit one of the mask with black (0) and white (1).
-struct DibHeader {
-    BITMAPINFOHEADER header;
-    RGBQUAD colours[2];
-};
+#include <cstring>
 
-DibHeader MakeHeader(DWORD width, DWORD height, WORD bits) {
-    DibHeader dib = {};
-    dib.header.biSize = sizeof dib.header;
-    dib.header.biWidth = (LONG)width;
-    dib.header.biHeight = -(LONG)height;
-    dib.header.biPlanes = 1;
-    dib.header.biBitCount = bits;
-    dib.header.biCompression = BI_RGB;
-    if (bits == 1) {
-        dib.header.biClrUsed = 2;
-        dib.colours[1] = RGBQUAD{255, 255, 255, 0};
-    }
-    return dib;
+namespace {
+const WORD COLOUR_BITS = 32, MASK_BITS = 1;
+
+// Bytes in a row of a DIB: rows are padded to 4 bytes.
+size_t DibStride(DWORD width, WORD bits) {
+    return ((size_t)width * bits + 31) / 32 * 4;
 }
 
-BOOL CopyRows(COffscreenMemDC* surface, const DibHeader& dib, const void* bits, DWORD width, DWORD height) {
-    return ::SetDIBitsToDevice(surface->m_hDC, 0, 0, width, height, 0, 0, 0, height, bits, (const BITMAPINFO*)&dib,
-                               DIB_RGB_COLORS) == (int)height;
+// A top-down DIB section for dc: 32-bit colours, or a 1-bit mask of black (0) and white (1). A spare surface of
+// the manager's is taken first; fresh tells whether the surface is new (its memory all zero).
+COffscreenMemDC* MakeSurface(CRemoteImageManager* manager, CDC* dc, DWORD width, DWORD height, WORD bits, BOOL& fresh) {
+    COffscreenMemDC* surface = manager ? manager->TakeSpareSurface(width, height, bits) : nullptr;
+    fresh = !surface;
+    if (surface) {
+        return surface;
+    }
+    struct {
+        BITMAPINFOHEADER header;
+        RGBQUAD colours[2];
+    } format = {};
+    format.header.biSize = sizeof format.header;
+    format.header.biWidth = (LONG)width;
+    format.header.biHeight = -(LONG)height;
+    format.header.biPlanes = 1;
+    format.header.biBitCount = bits;
+    format.header.biCompression = BI_RGB;
+    if (bits == MASK_BITS) {
+        format.header.biClrUsed = 2;
+        format.colours[1] = RGBQUAD{255, 255, 255, 0};
+    }
+    surface = new COffscreenMemDC(dc, (const BITMAPINFO*)&format);
+    if (!surface->IsValid() || !surface->GetBits()) {
+        delete surface;
+        return nullptr;
+    }
+    return surface;
 }
 } // namespace
 
@@ -37,10 +50,16 @@ CRemoteImage::~CRemoteImage() {
 }
 
 void CRemoteImage::Free() {
-    delete m_mask;
-    m_mask = nullptr;
-    delete m_colour;
-    m_colour = nullptr;
+    auto release = [this](COffscreenMemDC*& surface, WORD bits) {
+        if (surface && m_manager) {
+            m_manager->KeepSpareSurface(surface, m_width, m_height, bits);
+        } else {
+            delete surface;
+        }
+        surface = nullptr;
+    };
+    release(m_mask, MASK_BITS);
+    release(m_colour, COLOUR_BITS);
 }
 
 BOOL CRemoteImage::Allocate(CDC* dc, DWORD width, DWORD height, BOOL transparent) {
@@ -51,34 +70,48 @@ BOOL CRemoteImage::Allocate(CDC* dc, DWORD width, DWORD height, BOOL transparent
     m_transparent = transparent;
     m_width = width;
     m_height = height;
+    m_cleared = TRUE;
     if (width == 0 || height == 0) {
         return TRUE; // nothing to hold or draw
     }
-    CRect rect(0, 0, (int)width, (int)height);
+    BOOL colourFresh = TRUE, maskFresh = TRUE;
     if (transparent) {
-        m_mask = new COffscreenMemDC(dc, &rect);
+        m_mask = MakeSurface(m_manager, dc, width, height, MASK_BITS, maskFresh);
     }
-    m_colour = new COffscreenMemDC(dc, &rect);
-    if (!m_colour->IsValid() || (m_mask && !m_mask->IsValid())) {
+    m_colour = MakeSurface(m_manager, dc, width, height, COLOUR_BITS, colourFresh);
+    if (!m_colour || (transparent && !m_mask)) {
         Free();
         return FALSE;
     }
-    // Not filled here: every load uploads a whole decoded image, which starts black and opaque where the load
-    // writes nothing.
+    // A spare surface may still be the source of a batched blit; its bits are about to be written.
+    ::GdiFlush();
+    // A spare beside a new surface is cleared here, so that the image counts as cleared and a decoder that has
+    // no pixels for most of it (1-bit files, sparse run-length codes) leaves the new memory untouched: on first
+    // touch it costs a page fault a page, hundreds of milliseconds for the largest images.
+    if (m_mask && maskFresh != colourFresh) {
+        COffscreenMemDC* spare = maskFresh ? m_colour : m_mask;
+        const WORD bits = maskFresh ? COLOUR_BITS : MASK_BITS;
+        memset(spare->GetBits(), 0, DibStride(width, bits) * height);
+    }
+    m_cleared = colourFresh || (m_mask && maskFresh);
     return TRUE;
 }
 
-BOOL CRemoteImage::Upload(const CImagePixels& pixels) {
-    if (pixels.GetWidth() != m_width || pixels.GetHeight() != m_height || pixels.IsTransparent() != m_transparent) {
-        return FALSE;
+CImageRows CRemoteImage::GetRows() const {
+    CImageRows rows;
+    rows.width = m_width;
+    rows.height = m_height;
+    rows.transparent = m_transparent;
+    rows.cleared = m_cleared;
+    if (m_colour) {
+        rows.colour = (BYTE*)m_colour->GetBits();
+        rows.colourStride = (ptrdiff_t)DibStride(m_width, COLOUR_BITS);
     }
-    if (!m_colour) {
-        return m_width == 0 || m_height == 0;
+    if (m_mask) {
+        rows.mask = (BYTE*)m_mask->GetBits();
+        rows.maskStride = (ptrdiff_t)DibStride(m_width, MASK_BITS);
     }
-    if (!CopyRows(m_colour, MakeHeader(m_width, m_height, 32), pixels.GetColourBits(), m_width, m_height)) {
-        return FALSE;
-    }
-    return !m_mask || CopyRows(m_mask, MakeHeader(m_width, m_height, 1), pixels.GetMaskBits(), m_width, m_height);
+    return rows;
 }
 
 BOOL CRemoteImage::Create(CDC* dc, DWORD type, DWORD width, DWORD height, BOOL materialise) {
@@ -92,9 +125,7 @@ BOOL CRemoteImage::Create(CDC* dc, DWORD type, DWORD width, DWORD height, BOOL m
         m_kind = KIND_GRADIENT;
         return TRUE;
     }
-    CImagePixels& pixels = m_manager->GetDecodeBuffer();
-    if (type != TYPE_GRADIENT || !Allocate(dc, width, height, FALSE) || !RenderGradient(pixels, width, height) ||
-        !Upload(pixels)) {
+    if (type != TYPE_GRADIENT || !Allocate(dc, width, height, FALSE) || !RenderGradient(GetRows())) {
         Free();
         return FALSE;
     }
@@ -102,10 +133,9 @@ BOOL CRemoteImage::Create(CDC* dc, DWORD type, DWORD width, DWORD height, BOOL m
 }
 
 BOOL CRemoteImage::LoadRaw(CDC* dc, const BYTE* pixels, DWORD byteCount, DWORD width, DWORD height, BOOL alpha) {
-    // Decoded before any surface is made: a short or oversized body costs no GDI objects.
-    CImagePixels& decoded = m_manager->GetDecodeBuffer();
-    if (!DecodeRawPixels(decoded, pixels, byteCount, width, height, alpha) || !Allocate(dc, width, height, alpha) ||
-        !Upload(decoded)) {
+    // Checked before any surface is made: a short or oversized body costs no GDI objects.
+    if (!IsRawBodyComplete(byteCount, width, height, alpha) || !Allocate(dc, width, height, alpha) ||
+        !DecodeRawPixels(GetRows(), pixels, byteCount, alpha)) {
         Free();
         return FALSE;
     }
@@ -114,8 +144,8 @@ BOOL CRemoteImage::LoadRaw(CDC* dc, const BYTE* pixels, DWORD byteCount, DWORD w
 
 BOOL CRemoteImage::LoadBmp(CDC* dc, const BYTE* data, DWORD length, BOOL transparent) {
     DWORD width = 0, height = 0;
-    if (!ReadBmpSize(data, length, &width, &height) || !Allocate(dc, width, height, transparent) ||
-        !DecodeBmp(data, length)) {
+    if (!ReadBmpSize(data, length, &width, &height) || !IsBmpComplete(data, length) ||
+        !Allocate(dc, width, height, transparent) || !DecodeBmp(data, length)) {
         Free();
         return FALSE;
     }
@@ -123,8 +153,7 @@ BOOL CRemoteImage::LoadBmp(CDC* dc, const BYTE* data, DWORD length, BOOL transpa
 }
 
 BOOL CRemoteImage::DecodeBmp(const BYTE* data, DWORD length) {
-    CImagePixels& decoded = m_manager->GetDecodeBuffer();
-    return decoded.Allocate(m_width, m_height, m_transparent) && ::DecodeBmp(decoded, data, length) && Upload(decoded);
+    return ::DecodeBmp(GetRows(), data, length);
 }
 
 void CRemoteImage::Draw(CDC* dc, int x, int y) {

@@ -1,5 +1,6 @@
 // CRemoteImage: an image the desk uploaded (raw pixels, a BMP file) or a reference to the generated gradient,
-// held as surfaces compatible with the display so that drawing it is one or two block transfers.
+// held as memory surfaces made for the display (DIB sections the decoders write into) so that drawing it is one
+// or two block transfers.
 #pragma once
 
 #include "display/ImagePixels.h"
@@ -20,11 +21,15 @@ public:
     CRemoteImage(const CRemoteImage&) = delete;
     CRemoteImage& operator=(const CRemoteImage&) = delete;
 
-    // Frees, then makes the surfaces (a mask too when transparent) for dc, their pixels unset: each load then
-    // uploads a whole decoded image. A size over the cap fails; an image without pixels (a side of 0) gets no
-    // surfaces.
+    // Frees, then makes the surfaces for dc: DIB sections that the decoders write straight into (GetRows), 32-bit
+    // colours and, when transparent, a 1-bit mask. Its colour table (black, white) makes blits of the mask
+    // independent of the destination's text and background colours, which a monochrome bitmap without one would
+    // take. A size over the cap fails; an image without pixels (a side of 0) gets no surfaces.
     BOOL Allocate(CDC* dc, DWORD width, DWORD height, BOOL transparent);
+    // Gives the surfaces to the manager to keep as spares, or deletes them.
     void Free();
+    // The surfaces' pixels as rows for a decoder: top row first, cleared while the surfaces are new.
+    CImageRows GetRows() const;
 
     // Type 1 only: a gradient reference, or with materialise the gradient's own pixels.
     BOOL Create(CDC* dc, DWORD type, DWORD width, DWORD height, BOOL materialise);
@@ -34,8 +39,6 @@ public:
     BOOL LoadBmp(CDC* dc, const BYTE* data, DWORD length, BOOL transparent);
     // The BMP's pixels into the surfaces LoadBmp made.
     BOOL DecodeBmp(const BYTE* data, DWORD length);
-    // Copies decoded pixels of this image's size into its surfaces, whole rows at a time.
-    BOOL Upload(const CImagePixels& pixels);
 
     // Unscaled at (x, y): transparent images AND their mask, then OR their colours.
     void Draw(CDC* dc, int x, int y);
@@ -44,9 +47,12 @@ public:
 
     DWORD m_id = 0;
     BOOL m_transparent = FALSE;
-    COffscreenMemDC* m_colour = nullptr; // black where transparent
-    COffscreenMemDC* m_mask = nullptr;   // white where transparent, black where opaque
+    COffscreenMemDC* m_colour = nullptr; // 32 bits a pixel; black where transparent
+    COffscreenMemDC* m_mask = nullptr;   // 1 bit a pixel: white where transparent, black where opaque
     DWORD m_width = 0, m_height = 0;
     CRemoteImageManager* m_manager;
     DWORD m_kind = KIND_PIXELS;
+
+private:
+    BOOL m_cleared = FALSE; // the surfaces' memory is all zero (new, or cleared by Allocate)
 };

@@ -1,5 +1,6 @@
 #include "display/win32/RemoteImageManager.h"
 
+#include "display/win32/OffscreenMemDC.h"
 #include "display/win32/RemoteFont.h"
 #include "display/win32/RemoteImage.h"
 
@@ -63,7 +64,7 @@ void CRemoteImageManager::DeleteAll() {
         delete (CRemoteFont*)value;
     }
     m_fonts.RemoveAll();
-    m_decodeBuffer.Release();
+    DeleteSpareSurfaces();
 }
 
 CRemoteImage* CRemoteImageManager::GetGradientImage(CDC* dc) {
@@ -73,4 +74,39 @@ CRemoteImage* CRemoteImageManager::GetGradientImage(CDC* dc) {
         m_gradient->Create(dc, CRemoteImage::TYPE_GRADIENT, GRADIENT_WIDTH, GRADIENT_HEIGHT, TRUE);
     }
     return m_gradient;
+}
+
+COffscreenMemDC* CRemoteImageManager::TakeSpareSurface(DWORD width, DWORD height, WORD bits) {
+    for (size_t i = m_spares.size(); i-- > 0;) {
+        const SpareSurface spare = m_spares[i];
+        if (spare.width == width && spare.height == height && spare.bits == bits) {
+            m_spares.erase(m_spares.begin() + (ptrdiff_t)i);
+            m_spareBytes -= spare.bytes;
+            return spare.surface;
+        }
+    }
+    return nullptr;
+}
+
+void CRemoteImageManager::KeepSpareSurface(COffscreenMemDC* surface, DWORD width, DWORD height, WORD bits) {
+    const size_t bytes = ((size_t)width * bits + 31) / 32 * 4 * height;
+    if (bytes > SPARE_SURFACE_BYTES) {
+        delete surface;
+        return;
+    }
+    m_spares.push_back(SpareSurface{surface, width, height, bits, bytes});
+    m_spareBytes += bytes;
+    while (m_spareBytes > SPARE_SURFACE_BYTES || m_spares.size() > SPARE_SURFACES) {
+        m_spareBytes -= m_spares.front().bytes;
+        delete m_spares.front().surface;
+        m_spares.erase(m_spares.begin());
+    }
+}
+
+void CRemoteImageManager::DeleteSpareSurfaces() {
+    for (const SpareSurface& spare : m_spares) {
+        delete spare.surface;
+    }
+    m_spares.clear();
+    m_spareBytes = 0;
 }

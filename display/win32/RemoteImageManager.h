@@ -2,9 +2,12 @@
 // references draw from. Emptied on every connect and disconnect.
 #pragma once
 
-#include "display/ImagePixels.h"
 #include "framework/win32/Afx.h"
 
+#include <cstddef>
+#include <vector>
+
+class COffscreenMemDC;
 class CRemoteImage;
 class CRemoteFont;
 
@@ -27,15 +30,30 @@ public:
     // The 1024 by 768 gradient, made with dc on first use.
     CRemoteImage* GetGradientImage(CDC* dc);
 
-    // The buffer loads decode into before they copy rows into their surfaces; kept between loads (until
-    // DeleteAll), since touching fresh memory costs more than decoding.
-    CImagePixels& GetDecodeBuffer() { return m_decodeBuffer; }
+    // Surfaces of deleted images, kept (within SPARE_SURFACE_BYTES and SPARE_SURFACES, the oldest going first)
+    // for the next image of the same size and depth, until DeleteAll. A new DIB section's memory comes fresh from
+    // the system and costs a page fault a page on first touch, more than decoding into it (under Wine on the
+    // benchmark machine about 20 us a page, 15 ms for 1024 x 768 colours), while Wine reuses the heap memory of
+    // its own bitmaps. A taken surface holds the pixels of the image it came from.
+    COffscreenMemDC* TakeSpareSurface(DWORD width, DWORD height, WORD bits);
+    void KeepSpareSurface(COffscreenMemDC* surface, DWORD width, DWORD height, WORD bits);
+    void DeleteSpareSurfaces();
+    size_t GetSpareSurfaceCount() const { return m_spares.size(); }
+    size_t GetSpareSurfaceBytes() const { return m_spareBytes; }
 
     static const DWORD GRADIENT_WIDTH = 1024, GRADIENT_HEIGHT = 768;
+    static constexpr size_t SPARE_SURFACE_BYTES = 8 << 20, SPARE_SURFACES = 8;
 
 private:
     CMapPtrToPtr m_images{10};
     CMapPtrToPtr m_fonts{10};
     CRemoteImage* m_gradient = nullptr;
-    CImagePixels m_decodeBuffer;
+    struct SpareSurface {
+        COffscreenMemDC* surface;
+        DWORD width, height;
+        WORD bits;
+        size_t bytes;
+    };
+    std::vector<SpareSurface> m_spares; // the oldest first
+    size_t m_spareBytes = 0;
 };

@@ -1,9 +1,11 @@
 #include "display/ImagePixels.h"
 #include "support/BmpFile.h"
+#include "support/ImageBuffer.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -11,15 +13,26 @@ const DWORD MAGENTA = 0xFF00FF;
 
 struct Decoded {
     BOOL ok = FALSE;
-    CImagePixels image;
+    std::unique_ptr<ImageBuffer> image;
 };
 
-// What the image upload does: size from the header, a black opaque image, then the pixels.
+// What the image upload does: size and structure from the headers, a black opaque image, then the pixels.
 Decoded LoadBmp(const std::vector<BYTE>& file, BOOL transparent = FALSE) {
     Decoded d;
     DWORD w = 0, h = 0;
-    d.ok = ReadBmpSize(file.data(), (DWORD)file.size(), &w, &h) && d.image.Allocate(w, h, transparent) &&
-           DecodeBmp(d.image, file.data(), (DWORD)file.size());
+    if (ReadBmpSize(file.data(), (DWORD)file.size(), &w, &h) && IsBmpComplete(file.data(), (DWORD)file.size())) {
+        d.image.reset(new ImageBuffer(w, h, transparent));
+        d.ok = DecodeBmp(d.image->Rows(), file.data(), (DWORD)file.size());
+    }
+    return d;
+}
+
+Decoded LoadRaw(const BYTE* pixels, DWORD bytes, DWORD width, DWORD height, BOOL alpha) {
+    Decoded d;
+    if (IsRawBodyComplete(bytes, width, height, alpha)) {
+        d.image.reset(new ImageBuffer(width, height, alpha));
+        d.ok = DecodeRawPixels(d.image->Rows(), pixels, bytes, alpha);
+    }
     return d;
 }
 
@@ -80,21 +93,25 @@ DWORD Rgb555Of(DWORD x, DWORD y) {
 
 TEST(RawPixels, ThreeOrFourBytesAPixelTopRowFirst) {
     const BYTE rgb[] = {1, 2, 3, 4, 5, 6};
-    CImagePixels image;
-    ASSERT_TRUE(DecodeRawPixels(image, rgb, sizeof rgb, 2, 1, FALSE));
-    EXPECT_EQ(image.ColourAt(0, 0), 0x010203u);
-    EXPECT_EQ(image.ColourAt(1, 0), 0x040506u);
-    EXPECT_FALSE(image.IsTransparent());
+    Decoded d = LoadRaw(rgb, sizeof rgb, 2, 1, FALSE);
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(d.image->ColourAt(0, 0), 0x010203u);
+    EXPECT_EQ(d.image->ColourAt(1, 0), 0x040506u);
 
     // Alpha: only 255 is opaque; anything else is transparent and black.
     const BYTE rgba[] = {10, 20, 30, 255, 40, 50, 60, 254, 70, 80, 90, 0, 1, 1, 1, 255};
-    ASSERT_TRUE(DecodeRawPixels(image, rgba, sizeof rgba, 2, 2, TRUE));
+    d = LoadRaw(rgba, sizeof rgba, 2, 2, TRUE);
+    ASSERT_TRUE(d.ok);
+    const ImageBuffer& image = *d.image;
     EXPECT_EQ(image.ColourAt(0, 0), 0x0A141Eu);
     EXPECT_FALSE(image.TransparentAt(0, 0));
     EXPECT_EQ(image.ColourAt(1, 0), 0u);
     EXPECT_TRUE(image.TransparentAt(1, 0));
     EXPECT_TRUE(image.TransparentAt(0, 1));
     EXPECT_EQ(image.ColourAt(1, 1), 0x010101u);
+    // The destination must be transparent exactly when the pixels have alpha.
+    ImageBuffer opaque(2, 2, FALSE);
+    EXPECT_FALSE(DecodeRawPixels(opaque.Rows(), rgba, sizeof rgba, TRUE));
 }
 
 TEST(RawPixels, BodiesShorterThanTheirSizeAndSizesOverTheCapFail) {
@@ -116,10 +133,12 @@ TEST(RawPixels, BodiesShorterThanTheirSizeAndSizesOverTheCapFail) {
         {192, 1, 4097, FALSE, FALSE},
     };
     for (const Case& c : cases) {
-        CImagePixels image;
-        EXPECT_EQ(DecodeRawPixels(image, body.data(), c.bytes, c.width, c.height, c.alpha), c.ok)
+        EXPECT_EQ(LoadRaw(body.data(), c.bytes, c.width, c.height, c.alpha).ok, c.ok)
             << c.bytes << " bytes, " << c.width << "x" << c.height << (c.alpha ? " rgba" : " rgb");
     }
+    // The decoder checks again whatever its caller did.
+    ImageBuffer image(2, 1, FALSE);
+    EXPECT_FALSE(DecodeRawPixels(image.Rows(), body.data(), 5, FALSE));
 }
 
 TEST(BmpDecode, EveryDepthWithItsRowPadding) {
@@ -154,7 +173,7 @@ TEST(BmpDecode, EveryDepthWithItsRowPadding) {
                 } else if (c.bits == 16) {
                     expected = ((expected >> 10) & 31) << 19 | ((expected >> 5) & 31) << 11 | (expected & 31) << 3;
                 }
-                EXPECT_EQ(d.image.ColourAt(x, y), expected) << c.bits << " bits at " << x << "," << y;
+                EXPECT_EQ(d.image->ColourAt(x, y), expected) << c.bits << " bits at " << x << "," << y;
             }
         }
         // One byte short of the last row fails.
@@ -184,7 +203,7 @@ TEST(BmpDecode, PixelDataStartsAfterThePalette) {
         ASSERT_EQ(file.size(), c.start + 4);
         Decoded d = LoadBmp(file);
         ASSERT_TRUE(d.ok) << c.bits;
-        EXPECT_EQ(d.image.ColourAt(0, 0), 0x123456u) << c.bits;
+        EXPECT_EQ(d.image->ColourAt(0, 0), 0x123456u) << c.bits;
     }
     // A smaller palette moves the pixels forward; an index past it fails the file.
     BmpFile small;
@@ -195,8 +214,8 @@ TEST(BmpDecode, PixelDataStartsAfterThePalette) {
     small.pixels = {1, 0, 0, 0};
     Decoded d = LoadBmp(small.Bytes());
     ASSERT_TRUE(d.ok);
-    EXPECT_EQ(d.image.ColourAt(0, 0), 0x222222u);
-    EXPECT_EQ(d.image.ColourAt(1, 0), 0x111111u);
+    EXPECT_EQ(d.image->ColourAt(0, 0), 0x222222u);
+    EXPECT_EQ(d.image->ColourAt(1, 0), 0x111111u);
     small.pixels = {1, 2, 0, 0};
     EXPECT_FALSE(LoadBmp(small.Bytes()).ok);
     // A palette larger than the file fails.
@@ -211,8 +230,8 @@ TEST(BmpDecode, SixteenBitsTakeFiveBitsAComponentAndIgnoreTheTopBit) {
     bmp.pixels = {0xFF, 0x7F, 0x00, 0x80};
     Decoded d = LoadBmp(bmp.Bytes());
     ASSERT_TRUE(d.ok);
-    EXPECT_EQ(d.image.ColourAt(0, 0), 0xF8F8F8u);
-    EXPECT_EQ(d.image.ColourAt(1, 0), 0u);
+    EXPECT_EQ(d.image->ColourAt(0, 0), 0xF8F8F8u);
+    EXPECT_EQ(d.image->ColourAt(1, 0), 0u);
 }
 
 TEST(BmpDecode, HeadersAndBitCountsThatAreRefused) {
@@ -224,9 +243,9 @@ TEST(BmpDecode, HeadersAndBitCountsThatAreRefused) {
     one.pixels = {0xFF, 0, 0, 0};
     Decoded d = LoadBmp(one.Bytes());
     ASSERT_TRUE(d.ok); // accepted with its size, no pixel written: black
-    EXPECT_EQ(d.image.GetWidth(), 5u);
-    EXPECT_EQ(d.image.GetHeight(), 4u);
-    EXPECT_EQ(d.image.ColourAt(0, 0), 0u);
+    EXPECT_EQ(d.image->Rows().width, 5u);
+    EXPECT_EQ(d.image->Rows().height, 4u);
+    EXPECT_EQ(d.image->ColourAt(0, 0), 0u);
 
     BmpFile plain;
     plain.pixels = {1, 2, 3, 0};
@@ -258,16 +277,15 @@ TEST(BmpDecode, MagentaIsTransparentOnlyWhenAsked) {
     bmp.pixels = {255, 0, 255, 255, 0, 254, 0, 0, 0, 0, 0, 0}; // B, G, R: magenta, (254, 0, 255), black
     Decoded masked = LoadBmp(bmp.Bytes(), TRUE);
     ASSERT_TRUE(masked.ok);
-    EXPECT_TRUE(masked.image.TransparentAt(0, 0));
-    EXPECT_EQ(masked.image.ColourAt(0, 0), 0u);
-    EXPECT_FALSE(masked.image.TransparentAt(1, 0));
-    EXPECT_EQ(masked.image.ColourAt(1, 0), 0xFE00FFu);
-    EXPECT_FALSE(masked.image.TransparentAt(2, 0));
+    EXPECT_TRUE(masked.image->TransparentAt(0, 0));
+    EXPECT_EQ(masked.image->ColourAt(0, 0), 0u);
+    EXPECT_FALSE(masked.image->TransparentAt(1, 0));
+    EXPECT_EQ(masked.image->ColourAt(1, 0), 0xFE00FFu);
+    EXPECT_FALSE(masked.image->TransparentAt(2, 0));
 
     Decoded plain = LoadBmp(bmp.Bytes(), FALSE);
     ASSERT_TRUE(plain.ok);
-    EXPECT_FALSE(plain.image.IsTransparent());
-    EXPECT_EQ(plain.image.ColourAt(0, 0), MAGENTA);
+    EXPECT_EQ(plain.image->ColourAt(0, 0), MAGENTA);
 }
 
 namespace {
@@ -284,10 +302,10 @@ Decoded LoadRle(WORD bits, const std::vector<BYTE>& codes, DWORD width = 4, DWOR
     bmp.pixels = codes;
     return LoadBmp(bmp.Bytes());
 }
-std::string Rows(const CImagePixels& image) { // palette indices by row, '.' for untouched black
+std::string Rows(const ImageBuffer& image) { // palette indices by row, '.' for untouched black
     std::string s;
-    for (DWORD y = 0; y < image.GetHeight(); ++y) {
-        for (DWORD x = 0; x < image.GetWidth(); ++x) {
+    for (DWORD y = 0; y < image.Rows().height; ++y) {
+        for (DWORD x = 0; x < image.Rows().width; ++x) {
             DWORD c = image.ColourAt(x, y);
             s += c == 0 ? '.' : "0123456789abcdef"[(c & 0xFF) % 16];
         }
@@ -326,7 +344,7 @@ TEST(BmpRle, CodesDrawFromTheBottomRowUp) {
         Decoded d = LoadRle(c.bits, c.codes);
         EXPECT_EQ(d.ok, c.ok) << c.name;
         if (c.ok && d.ok) {
-            EXPECT_EQ(Rows(d.image), c.rows) << c.name;
+            EXPECT_EQ(Rows(*d.image), c.rows) << c.name;
         }
     }
 }
@@ -371,30 +389,23 @@ TEST(Gradient, HsvSectors) {
 }
 
 TEST(Gradient, CornersOfTheFullGradient) {
-    CImagePixels image;
-    ASSERT_TRUE(RenderGradient(image, 1024, 768));
+    ImageBuffer image(1024, 768, FALSE, 0xA5);
+    ASSERT_TRUE(RenderGradient(image.Rows()));
     EXPECT_EQ(image.ColourAt(0, 0), 0xFF0000u);
     EXPECT_EQ(image.ColourAt(0, 767), 0xFFFFFFu);
     EXPECT_EQ(image.ColourAt(1023, 0), 0xFF0000u);
     EXPECT_EQ(image.ColourAt(1023, 767), 0xFFFFFFu);
     EXPECT_EQ(image.ColourAt(341, 0), 0x00FF00u); // hue 6 * 341 / 1023 = 2
-    // Sides of 1 do not divide by zero.
-    ASSERT_TRUE(RenderGradient(image, 1, 1));
-    EXPECT_EQ(image.ColourAt(0, 0), 0xFF0000u);
-    EXPECT_FALSE(RenderGradient(image, 4097, 1));
-}
-
-TEST(ImagePixels, AReusedBufferStartsBlackAndOpaqueAgain) {
-    CImagePixels image;
-    const BYTE rgba[] = {1, 2, 3, 0, 4, 5, 6, 255, 7, 8, 9, 0, 10, 11, 12, 0};
-    ASSERT_TRUE(DecodeRawPixels(image, rgba, sizeof rgba, 2, 2, TRUE));
-    ASSERT_TRUE(image.Allocate(1, 3, TRUE));
-    for (DWORD y = 0; y < 3; ++y) {
-        EXPECT_EQ(image.ColourAt(0, y), 0u);
-        EXPECT_FALSE(image.TransparentAt(0, y));
+    // Every pixel is the conversion of its own hue and saturation.
+    for (DWORD y : {1u, 300u, 766u}) {
+        for (DWORD x : {1u, 100u, 511u, 1022u}) {
+            EXPECT_EQ(image.ColourAt(x, y), HsvToRgb(6.0 * x / 1023, 1.0 - (double)y / 767, 1.0)) << x << "," << y;
+        }
     }
-    ASSERT_TRUE(image.Allocate(3, 3, FALSE)); // larger than before: new buffers
-    EXPECT_EQ(image.ColourAt(2, 2), 0u);
-    EXPECT_FALSE(image.Allocate(5000, 1, FALSE));
-    EXPECT_EQ(image.GetWidth(), 0u);
+    // Sides of 1 do not divide by zero.
+    ImageBuffer one(1, 1, FALSE, 0xA5);
+    ASSERT_TRUE(RenderGradient(one.Rows()));
+    EXPECT_EQ(one.ColourAt(0, 0), 0xFF0000u);
+    ImageBuffer over(4097, 1, FALSE);
+    EXPECT_FALSE(RenderGradient(over.Rows()));
 }

@@ -110,7 +110,105 @@ TEST(CRemoteImage, LoadsThatFailKeepNoSurfaces) {
         EXPECT_FALSE(c.load(image, &screen, pixels, badFile, hugeFile)) << c.name;
         EXPECT_EQ(image.m_colour, nullptr) << c.name;
         EXPECT_EQ(image.m_mask, nullptr) << c.name;
+        EXPECT_EQ(manager.GetSpareSurfaceCount(), 0u) << c.name << ": refused before any surface was made";
     }
+    // Rows that are not all there are seen from the headers, however large the image they announce.
+    BmpFile cut;
+    cut.width = 4096;
+    cut.height = 4096;
+    cut.pixels.assign(64, 1);
+    const std::vector<BYTE> cutFile = cut.Bytes();
+    CRemoteImage image(&manager);
+    EXPECT_FALSE(image.LoadBmp(&screen, cutFile.data(), (DWORD)cutFile.size(), TRUE));
+    EXPECT_EQ(manager.GetSpareSurfaceCount(), 0u);
+}
+
+TEST(CRemoteImage, TheMaskIgnoresTheDestinationsTextAndBackgroundColours) {
+    // A monochrome bitmap without a colour table would take them as its two colours; TEXT leaves them set.
+    CClientDC screen(nullptr);
+    CRemoteImageManager manager;
+    CRemoteImage image(&manager);
+    const BYTE alpha[] = {255, 0, 0, 255, 0, 255, 0, 0, 0, 0, 255, 0, 0, 255, 0, 255};
+    ASSERT_TRUE(image.LoadRaw(&screen, alpha, sizeof alpha, 2, 2, TRUE));
+    std::string drawn[2], stretched[2];
+    for (int odd = 0; odd < 2; ++odd) {
+        TestSurface surface(8, 8, GREY);
+        if (odd) {
+            surface.dc.SetTextColor(BLUE);
+            surface.dc.SetBkColor(RGB(0, 0, 128));
+        }
+        image.Draw(&surface.dc, 1, 1);
+        image.DrawStretched(&surface.dc, 3, 3, 4, 4);
+        drawn[odd] = surface.Read().Map(CRect(0, 0, 3, 3), {GREY, RED, GREEN});
+        stretched[odd] = surface.Read().Map(CRect(3, 3, 8, 8), {GREY, RED, GREEN});
+    }
+    EXPECT_EQ(drawn[0], "###/#.#/##a/");
+    EXPECT_EQ(drawn[1], drawn[0]);
+    EXPECT_EQ(stretched[1], stretched[0]);
+}
+
+TEST(CRemoteImage, ADeletedImagesSurfacesServeTheNextImageOfItsSize) {
+    CClientDC screen(nullptr);
+    CRemoteImageManager manager;
+    const std::vector<BYTE> white(4 * 2 * 4, 255);
+    BmpFile rle; // bottom row: two red, the rest skipped; top row skipped
+    rle.width = 4;
+    rle.height = 2;
+    rle.bits = 8;
+    rle.compression = 1;
+    rle.palette = {0x000000, 0xFF0000};
+    rle.coloursUsed = 2;
+    rle.pixels = {2, 1, 0, 1};
+    const std::vector<BYTE> file = rle.Bytes();
+    // Opaque white, transparent white, then the run-length file that writes two pixels: the white must not show
+    // through, whether the new image takes both surfaces from the spares or one new beside a spare.
+    struct Case {
+        const char* name;
+        BOOL whiteHasAlpha, fileTransparent;
+    };
+    const Case cases[] = {
+        {"colour and mask spare", TRUE, TRUE},
+        {"colour spare, mask new", FALSE, TRUE},
+        {"colour spare", FALSE, FALSE},
+    };
+    for (const Case& c : cases) {
+        manager.DeleteSpareSurfaces();
+        CRemoteImage* first = new CRemoteImage(&manager);
+        ASSERT_TRUE(first->LoadRaw(&screen, white.data(), (DWORD)white.size(), 4, 2, c.whiteHasAlpha)) << c.name;
+        const COffscreenMemDC* colour = first->m_colour;
+        delete first;
+        EXPECT_EQ(manager.GetSpareSurfaceCount(), c.whiteHasAlpha ? 2u : 1u) << c.name;
+        CRemoteImage second(&manager);
+        ASSERT_TRUE(second.LoadBmp(&screen, file.data(), (DWORD)file.size(), c.fileTransparent)) << c.name;
+        EXPECT_EQ(second.m_colour, colour) << c.name;
+        EXPECT_EQ(DrawnMap(second, 4, 2, {GREY, BLACK, RED}), "######/#....#/#aa..#/######/") << c.name;
+    }
+}
+
+TEST(CRemoteImageManager, SpareSurfacesAreBoundedAndDeletedWithEverythingElse) {
+    CClientDC screen(nullptr);
+    const DWORD before = GdiObjectsLeft();
+    {
+        CRemoteImageManager manager;
+        const std::vector<BYTE> pixels(1500 * 1500 * 4, 255);
+        for (DWORD i = 0; i < 30; ++i) {
+            CRemoteImage image(&manager);
+            ASSERT_TRUE(image.LoadRaw(&screen, pixels.data(), (DWORD)pixels.size(), 10 + i, 5, TRUE));
+        }
+        EXPECT_EQ(manager.GetSpareSurfaceCount(), CRemoteImageManager::SPARE_SURFACES);
+        // Colours of 4.4 MB, twice, then of 9 MB: more than may be kept.
+        for (DWORD side : {1100u, 1101u, 1500u}) {
+            {
+                CRemoteImage image(&manager);
+                ASSERT_TRUE(image.LoadRaw(&screen, pixels.data(), (DWORD)pixels.size(), side, 1000, FALSE));
+            }
+            EXPECT_LE(manager.GetSpareSurfaceBytes(), CRemoteImageManager::SPARE_SURFACE_BYTES) << side;
+        }
+        manager.GetGradientImage(&screen);
+        manager.DeleteAll();
+        EXPECT_EQ(manager.GetSpareSurfaceCount(), 0u);
+    }
+    EXPECT_EQ(GdiObjectsLeft(), before);
 }
 
 TEST(CRemoteImage, ImagesWithoutPixelsDrawNothing) {
