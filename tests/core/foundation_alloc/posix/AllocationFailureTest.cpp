@@ -68,7 +68,7 @@ TEST_F(AllocationFailure, APacketKeepsItsBytes) {
     ASSERT_TRUE(packet.Append(3, "abc"));
     EXPECT_FALSE(packet.Append(kHuge, source));
     EXPECT_EQ(Text(packet.GetReadBase(), packet.GetSize()), "abc");
-    EXPECT_FALSE(packet.Reserve(kHuge));
+    EXPECT_FALSE(packet.Rebase(kHuge));
     EXPECT_TRUE(packet.Append(1, "d"));
     EXPECT_EQ(Text(packet.GetReadBase(), packet.GetSize()), "abcd");
     EXPECT_FALSE(packet.Assign(kHuge, source, 0, 0));
