@@ -1,6 +1,9 @@
 #include "display/win32/RemoteImage.h"
 
+#include "display/TileGeometry.h"
 #include "display/win32/RemoteImageManager.h"
+
+#include <algorithm>
 
 namespace {
 // A 32-bit top-down DIB of the colours, or a 1-bit one of the mask with black (0) and white (1).
@@ -37,6 +40,7 @@ CRemoteImage::~CRemoteImage() {
 }
 
 void CRemoteImage::Free() {
+    DropTileCache();
     delete m_mask;
     m_mask = nullptr;
     delete m_colour;
@@ -83,10 +87,8 @@ BOOL CRemoteImage::Upload(const CImagePixels& pixels) {
 
 BOOL CRemoteImage::Create(CDC* dc, DWORD type, DWORD width, DWORD height, BOOL materialise) {
     if (type == TYPE_GRADIENT && !materialise) {
+        // A reference holds no pixels, so any size is kept; drawing it makes only what can show.
         Free();
-        if (!IsImageSizeAllowed(width, height)) {
-            return FALSE;
-        }
         m_width = width;
         m_height = height;
         m_kind = KIND_GRADIENT;
@@ -129,7 +131,17 @@ BOOL CRemoteImage::DecodeBmp(const BYTE* data, DWORD length) {
 
 void CRemoteImage::Draw(CDC* dc, int x, int y) {
     if (m_kind == KIND_GRADIENT) {
-        m_manager->GetGradientImage(dc)->DrawStretched(dc, x, y, (int)m_width, (int)m_height);
+        // The one tile at (x, y), made only where it can show.
+        RECT box;
+        if (dc->GetClipBox(&box) == ERROR) {
+            return;
+        }
+        const RECT area = {(LONG)std::max<int64_t>(x, box.left), (LONG)std::max<int64_t>(y, box.top),
+                           (LONG)std::min<int64_t>((int64_t)x + m_width, box.right),
+                           (LONG)std::min<int64_t>((int64_t)y + m_height, box.bottom)};
+        if (area.left < area.right && area.top < area.bottom) {
+            DrawTiled(dc, area, x, y);
+        }
         return;
     }
     if (m_kind != KIND_PIXELS || !m_colour) {
@@ -166,4 +178,292 @@ void CRemoteImage::DrawStretched(CDC* dc, int x, int y, int width, int height) {
     } else {
         dc->StretchBlt(x, y, width, height, source->m_colour, 0, 0, w, h, SRCCOPY);
     }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tiling
+
+// What a tiling repeats: an image's own surfaces, or the stretched pixels held for a gradient reference.
+struct CRemoteImage::TileSource {
+    CDC* colour;
+    CDC* mask; // NULL when every pixel is opaque
+    DWORD width, height;
+};
+
+struct CRemoteImage::TileCache {
+    // A gradient reference's stretched tile (or the part of it the area showed), the plan it was made for and
+    // the gradient it was made from.
+    std::unique_ptr<COffscreenMemDC> stretched;
+    GradientAxis axisX = {}, axisY = {};
+    DWORD generation = 0;
+
+    // The pattern: the tile repeated sideways, as brushes. The bitmaps stay with their brushes.
+    enum Fill { FILL_NONE, FILL_COPY, FILL_MASKED };
+    BOOL hasPattern = FALSE;
+    TilePlan plan = {};
+    Fill fill = FILL_NONE;
+    CBitmap colourBits, maskBits;
+    CBrush colourBrush, maskBrush;
+
+    void DropPattern() {
+        hasPattern = FALSE;
+        fill = FILL_NONE;
+        colourBrush.DeleteObject();
+        maskBrush.DeleteObject();
+        colourBits.DeleteObject();
+        maskBits.DeleteObject();
+    }
+    uint64_t Pixels() const {
+        uint64_t pixels = stretched ? (uint64_t)axisX.heldLength * axisY.heldLength : 0;
+        if (hasPattern) {
+            const uint64_t pattern = (uint64_t)plan.patternWidth * plan.patternHeight;
+            pixels += pattern * ((fill != FILL_NONE) + (fill == FILL_MASKED));
+        }
+        return pixels;
+    }
+};
+
+namespace {
+// Ternary raster operations that take no source: destination AND pattern, destination OR pattern.
+const DWORD ROP_DPA = 0x00A000C9, ROP_DPO = 0x00FA0089;
+
+bool SameStretches(const GradientAxis& a, const GradientAxis& b) {
+    if (a.whole != b.whole || a.heldLength != b.heldLength || a.stretches != b.stretches) {
+        return false;
+    }
+    for (int i = 0; i < a.stretches; ++i) {
+        const GradientStretch &s = a.stretch[i], &t = b.stretch[i];
+        if (s.destStart != t.destStart || s.destLength != t.destLength || s.srcStart != t.srcStart ||
+            s.srcLength != t.srcLength) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A memory context with a bitmap selected, released in the right order.
+class CScratchDC : public CDC {
+public:
+    CScratchDC(CDC* like, HBITMAP bitmap) {
+        if (bitmap && CreateCompatibleDC(like)) {
+            m_old = SelectObject(bitmap);
+        }
+    }
+    ~CScratchDC() override {
+        if (m_hDC && m_old) {
+            SelectObject(m_old);
+        }
+    }
+    BOOL IsValid() const { return m_hDC && m_old; }
+
+private:
+    HGDIOBJ m_old = nullptr;
+};
+
+// Copies the w pixels at the left of every row of dc across `total` pixels by doubling.
+void Replicate(CDC& dc, DWORD width, DWORD total, DWORD height) {
+    TileCopy copies[32];
+    const int count = ReplicationCopies(width, total, copies);
+    for (int i = 0; i < count; ++i) {
+        dc.BitBlt((int)copies[i].at, 0, (int)copies[i].length, (int)height, &dc, 0, 0, SRCCOPY);
+    }
+}
+} // namespace
+
+CRemoteImage::TileCache& CRemoteImage::Cache() {
+    if (!m_tile) {
+        m_tile.reset(new TileCache);
+    }
+    return *m_tile;
+}
+
+uint64_t CRemoteImage::GetTileCachePixels() const {
+    return m_tile ? m_tile->Pixels() : 0;
+}
+
+void CRemoteImage::DropTileCache() {
+    m_tile.reset();
+    if (m_manager) {
+        m_manager->ForgetTileCache(this);
+    }
+}
+
+void CRemoteImage::DrawTiled(CDC* dc, const RECT& area, int firstX, int firstY) {
+    if (area.left >= area.right || area.top >= area.bottom || m_width == 0 || m_height == 0) {
+        return;
+    }
+    RECT visible;
+    if (dc->GetClipBox(&visible) == ERROR || visible.left >= visible.right || visible.top >= visible.bottom) {
+        visible = area;
+    }
+    const uint64_t budget =
+        std::max((uint64_t)(visible.right - visible.left) * (uint64_t)(visible.bottom - visible.top),
+                 (uint64_t)(area.right - area.left) * (uint64_t)(area.bottom - area.top));
+    if (m_kind == KIND_GRADIENT) {
+        TileGradient(dc, area, firstX, firstY, visible);
+    } else if (m_kind == KIND_PIXELS && m_colour && (!m_transparent || m_mask)) {
+        TileFrom(dc, TileSource{m_colour, m_transparent ? m_mask : nullptr, m_width, m_height}, area, firstX, firstY,
+                 budget);
+    } else {
+        return;
+    }
+    if (GetTileCachePixels() > 0) {
+        m_manager->KeepTileCache(this, budget);
+    }
+}
+
+void CRemoteImage::TileGradient(CDC* dc, const RECT& area, int64_t firstX, int64_t firstY, const RECT& visible) {
+    CRemoteImage* gradient = m_manager->GetGradientImage(dc);
+    if (!gradient->m_colour) {
+        return;
+    }
+    const GradientAxis x = PlanGradientAxis(m_width, gradient->m_width, firstX, area.left, area.right,
+                                            (DWORD)(visible.right - visible.left));
+    const GradientAxis y = PlanGradientAxis(m_height, gradient->m_height, firstY, area.top, area.bottom,
+                                            (DWORD)(visible.bottom - visible.top));
+    if (x.stretches == 0 || y.stretches == 0) {
+        return;
+    }
+    TileCache& cache = Cache();
+    if (!cache.stretched || cache.generation != m_manager->GetGradientGeneration() || !SameStretches(cache.axisX, x) ||
+        !SameStretches(cache.axisY, y)) {
+        cache.DropPattern();
+        const CRect rect(0, 0, (int)x.heldLength, (int)y.heldLength);
+        cache.stretched.reset(new COffscreenMemDC(dc, &rect));
+        cache.axisX = x;
+        cache.axisY = y;
+        cache.generation = m_manager->GetGradientGeneration();
+        if (!cache.stretched->IsValid()) {
+            cache.stretched.reset();
+            return;
+        }
+        cache.stretched->SetStretchBltMode(HALFTONE);
+        for (int i = 0; i < x.stretches; ++i) {
+            for (int j = 0; j < y.stretches; ++j) {
+                const GradientStretch &sx = x.stretch[i], &sy = y.stretch[j];
+                cache.stretched->StretchBlt((int)sx.destStart, (int)sy.destStart, (int)sx.destLength,
+                                            (int)sy.destLength, gradient->m_colour, sx.srcStart, sy.srcStart,
+                                            sx.srcLength, sy.srcLength, SRCCOPY);
+            }
+        }
+    }
+    // Held whole, the stretched tile repeats from the first tile; held as the area's span, it is laid once.
+    RECT held = area;
+    if (!x.whole) {
+        held.right = (LONG)std::min<int64_t>(area.right, x.heldStart + x.heldLength);
+    }
+    if (!y.whole) {
+        held.bottom = (LONG)std::min<int64_t>(area.bottom, y.heldStart + y.heldLength);
+    }
+    const uint64_t budget = (uint64_t)(visible.right - visible.left) * (uint64_t)(visible.bottom - visible.top);
+    TileFrom(dc, TileSource{cache.stretched.get(), nullptr, x.heldLength, y.heldLength}, held, x.heldStart, y.heldStart,
+             budget);
+}
+
+BOOL CRemoteImage::MakePattern(CDC* dc, const TileSource& source, const TilePlan& plan, TileCache& cache) {
+    cache.plan = plan;
+    cache.hasPattern = TRUE;
+    cache.fill = TileCache::FILL_COPY;
+    const int width = (int)source.width, pw = (int)plan.patternWidth, ph = (int)plan.patternHeight;
+    if (source.mask) {
+        // The mask is read back to see whether it is all one: an image that hides nothing is copied, one that hides
+        // everything draws nothing, and only a mixed one takes the two passes.
+        BITMAPINFO info = {};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = pw;
+        info.bmiHeader.biHeight = -ph;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        cache.maskBits.Attach(::CreateDIBSection(dc->m_hDC, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+        {
+            CScratchDC mask(dc, (HBITMAP)cache.maskBits.m_hObject);
+            if (!mask.IsValid() || !bits) {
+                return FALSE;
+            }
+            // A monochrome mask lands as the context's text colour (black) for 0 and its background (white) for 1.
+            mask.BitBlt(0, 0, width, ph, source.mask, 0, 0, SRCCOPY);
+            ::GdiFlush();
+            bool opaque = false, transparent = false;
+            for (int row = 0; row < ph; ++row) {
+                const DWORD* pixel = (const DWORD*)bits + (size_t)row * pw;
+                for (int col = 0; col < width; ++col) {
+                    ((pixel[col] & 0xFFFFFF) ? transparent : opaque) = true;
+                }
+            }
+            cache.fill = !opaque ? TileCache::FILL_NONE : transparent ? TileCache::FILL_MASKED : TileCache::FILL_COPY;
+            if (cache.fill == TileCache::FILL_MASKED) {
+                Replicate(mask, source.width, plan.patternWidth, plan.patternHeight);
+            }
+        }
+        if (cache.fill != TileCache::FILL_MASKED) {
+            cache.maskBits.DeleteObject();
+        } else if (!cache.maskBrush.Attach(::CreatePatternBrush((HBITMAP)cache.maskBits.m_hObject))) {
+            return FALSE;
+        }
+    }
+    if (cache.fill == TileCache::FILL_NONE) {
+        return TRUE;
+    }
+    if (!cache.colourBits.CreateCompatibleBitmap(dc, pw, ph)) {
+        return FALSE;
+    }
+    {
+        CScratchDC colour(dc, (HBITMAP)cache.colourBits.m_hObject);
+        if (!colour.IsValid()) {
+            return FALSE;
+        }
+        colour.BitBlt(0, 0, width, ph, source.colour, 0, 0, SRCCOPY);
+        Replicate(colour, source.width, plan.patternWidth, plan.patternHeight);
+    }
+    return cache.colourBrush.Attach(::CreatePatternBrush((HBITMAP)cache.colourBits.m_hObject));
+}
+
+void CRemoteImage::TileFrom(CDC* dc, const TileSource& source, const RECT& area, int64_t firstX, int64_t firstY,
+                            uint64_t budget) {
+    const TilePlan plan = PlanTiling(source.width, source.height, budget);
+    if (!plan.pattern) {
+        // Few tiles, each large: one transfer (two with a mask) per tile, cut to the area.
+        ForEachTilePart(area, firstX, firstY, source.width, source.height, [&](const RECT& d, int sx, int sy) {
+            const int w = d.right - d.left, h = d.bottom - d.top;
+            if (source.mask) {
+                dc->BitBlt(d.left, d.top, w, h, source.mask, sx, sy, SRCAND);
+                dc->BitBlt(d.left, d.top, w, h, source.colour, sx, sy, SRCPAINT);
+            } else {
+                dc->BitBlt(d.left, d.top, w, h, source.colour, sx, sy, SRCCOPY);
+            }
+        });
+        return;
+    }
+    TileCache& cache = Cache();
+    if (!cache.hasPattern || cache.plan.patternWidth != plan.patternWidth ||
+        cache.plan.patternHeight != plan.patternHeight) {
+        cache.DropPattern();
+        if (!MakePattern(dc, source, plan, cache)) {
+            cache.DropPattern(); // out of GDI objects: nothing is drawn
+            return;
+        }
+    }
+    if (cache.fill == TileCache::FILL_NONE) {
+        return;
+    }
+    // The brush origin is in device units: the pattern's left edge lies on a tile start.
+    POINT origin = {(LONG)firstX, (LONG)firstY};
+    ::LPtoDP(dc->m_hDC, &origin, 1);
+    const CPoint oldOrigin = dc->SetBrushOrg((int)PositiveModulo(origin.x, plan.patternWidth),
+                                             (int)PositiveModulo(origin.y, plan.patternHeight));
+    const int x = area.left, y = area.top, w = area.right - area.left, h = area.bottom - area.top;
+    HGDIOBJ oldBrush;
+    if (cache.fill == TileCache::FILL_COPY) {
+        oldBrush = dc->SelectObject(cache.colourBrush.m_hObject);
+        dc->PatBlt(x, y, w, h, PATCOPY);
+    } else {
+        oldBrush = dc->SelectObject(cache.maskBrush.m_hObject);
+        dc->BitBlt(x, y, w, h, nullptr, 0, 0, ROP_DPA);
+        dc->SelectObject(cache.colourBrush.m_hObject);
+        dc->BitBlt(x, y, w, h, nullptr, 0, 0, ROP_DPO);
+    }
+    dc->SelectObject(oldBrush);
+    dc->SetBrushOrg(oldOrigin.x, oldOrigin.y);
 }

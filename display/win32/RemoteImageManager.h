@@ -5,6 +5,10 @@
 #include "display/ImagePixels.h"
 #include "framework/win32/Afx.h"
 
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 class CRemoteImage;
 class CRemoteFont;
 
@@ -26,6 +30,15 @@ public:
     void DeleteAll();
     // The 1024 by 768 gradient, made with dc on first use.
     CRemoteImage* GetGradientImage(CDC* dc);
+    // Counts the gradients made: what was stretched from an older one is stale.
+    DWORD GetGradientGeneration() const { return m_gradientGeneration; }
+
+    // The image has just tiled with what it holds for tiling: it becomes the most recently used, and the least
+    // recently used images let go of theirs until all of them together hold at most budget pixels (the visible
+    // area), whatever sizes and how many images the desk sends.
+    void KeepTileCache(CRemoteImage* image, uint64_t budget);
+    // The image let go of what it held (or is being deleted).
+    void ForgetTileCache(CRemoteImage* image);
 
     // The buffer loads decode into before they copy rows into their surfaces; kept between loads (until
     // DeleteAll), since touching fresh memory costs more than decoding.
@@ -37,5 +50,8 @@ private:
     CMapPtrToPtr m_images{10};
     CMapPtrToPtr m_fonts{10};
     CRemoteImage* m_gradient = nullptr;
+    DWORD m_gradientGeneration = 0;
     CImagePixels m_decodeBuffer;
+    // Images holding tile caches, least recently used first, with the pixels each held when last kept.
+    std::vector<std::pair<CRemoteImage*, uint64_t>> m_tileCaches;
 };
