@@ -14,17 +14,25 @@ int64_t PositiveModulo(int64_t value, int64_t period) {
     return m < 0 ? m + period : m;
 }
 
-TilePlan PlanTiling(DWORD width, DWORD height, uint64_t budget) {
-    TilePlan plan = {FALSE, 1, width, height};
+TilePlan PlanTiling(DWORD width, DWORD height, BOOL masked, uint64_t budget) {
+    TilePlan plan = {TilePlan::TILE_BY_TILE, 1, 1, width, height};
     const uint64_t image = (uint64_t)width * height;
-    if ((width >= TILE_BLIT_MIN_WIDTH && height >= TILE_BLIT_MIN_HEIGHT) || image == 0 || image > budget) {
+    if ((width >= TILE_BLOCK_MIN_WIDTH && height >= TILE_BLOCK_MIN_HEIGHT) || image == 0 || image > budget) {
         return plan;
     }
-    uint64_t repeat = width < TILE_PATTERN_MIN_WIDTH ? (TILE_PATTERN_MIN_WIDTH + width - 1) / width : 1;
-    repeat = std::max<uint64_t>(1, std::min<uint64_t>(repeat, budget / image));
-    plan.pattern = TRUE;
-    plan.repeat = (DWORD)repeat;
-    plan.patternWidth = (DWORD)(width * repeat);
+    auto repeats = [](uint64_t side, uint64_t minimum) { return side < minimum ? (minimum + side - 1) / side : 1; };
+    uint64_t across = repeats(width, masked ? TILE_BLOCK_MIN_WIDTH : TILE_PATTERN_MIN_WIDTH);
+    uint64_t down = masked ? repeats(height, TILE_BLOCK_MIN_HEIGHT) : 1;
+    across = std::max<uint64_t>(1, std::min<uint64_t>(across, budget / image));
+    down = std::max<uint64_t>(1, std::min<uint64_t>(down, budget / (image * across)));
+    if (masked && across * down == 1) {
+        return plan; // a block of one image is the tile itself
+    }
+    plan.method = masked ? TilePlan::BLOCKS : TilePlan::PATTERN;
+    plan.repeatX = (DWORD)across;
+    plan.repeatY = (DWORD)down;
+    plan.width = (DWORD)(width * across);
+    plan.height = (DWORD)(height * down);
     return plan;
 }
 

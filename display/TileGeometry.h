@@ -29,24 +29,27 @@ void ForEachTilePart(const RECT& area, int64_t firstX, int64_t firstY, DWORD wid
     }
 }
 
-// How an image is tiled. A small image is repeated sideways into a pattern at least TILE_PATTERN_MIN_WIDTH wide
-// (a brush fill copies whole pattern rows, so narrow patterns cost a call per few pixels), and the area is filled
-// with it in one call. A tile that is large both ways is blitted tile by tile: there are few of them.
+// How an image is tiled. An opaque image narrower than TILE_PATTERN_MIN_WIDTH is repeated sideways into a
+// pattern that one brush fill lays over the whole area (a fill copies whole pattern rows, so narrow patterns cost
+// a call per few pixels). An image with transparent pixels is repeated both ways into a block of at least
+// TILE_BLOCK_MIN_WIDTH x TILE_BLOCK_MIN_HEIGHT and blitted block by block, mask then colours (Wine's raster
+// operations with a pattern brush are slower than with a small source). A tile that is large both ways is
+// blitted tile by tile: there are few of them.
 constexpr DWORD TILE_PATTERN_MIN_WIDTH = 128;
-constexpr DWORD TILE_BLIT_MIN_WIDTH = 256, TILE_BLIT_MIN_HEIGHT = 64;
+constexpr DWORD TILE_BLOCK_MIN_WIDTH = 256, TILE_BLOCK_MIN_HEIGHT = 64;
 
 struct TilePlan {
-    BOOL pattern;        // TRUE: fill with a pattern of the image repeated `repeat` times sideways
-    DWORD repeat;        // copies of the image side by side in the pattern
-    DWORD patternWidth;  // width x repeat
-    DWORD patternHeight; // the image's height
+    enum Method { TILE_BY_TILE, PATTERN, BLOCKS } method;
+    DWORD repeatX, repeatY; // copies of the image across and down in the pattern or block
+    DWORD width, height;    // of the pattern or block: the image's times the repeats
 };
-// budget: the most pixels a pattern may hold (the visible area). A pattern that would not fit is narrowed, and
-// when even one image does not fit, the tiles are blitted one by one.
-TilePlan PlanTiling(DWORD width, DWORD height, uint64_t budget);
+// masked: the image has both transparent and opaque pixels. budget: the most pixels a pattern or block may hold
+// (the visible area); one that would not fit repeats less, and when even one image does not fit, the tiles are
+// blitted one by one.
+TilePlan PlanTiling(DWORD width, DWORD height, BOOL masked, uint64_t budget);
 
-// Filling a row of total pixels whose first `side` pixels hold the image, by doubling: copy i takes the pixels
-// [0, length) to [at, at + length). At most 32 copies.
+// Filling a row (or column) of total pixels whose first `side` pixels hold the image, by doubling: copy i takes
+// the pixels [0, length) to [at, at + length). At most 32 copies.
 struct TileCopy {
     DWORD at, length;
 };

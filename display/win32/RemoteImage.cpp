@@ -197,35 +197,35 @@ struct CRemoteImage::TileCache {
     GradientAxis axisX = {}, axisY = {};
     DWORD generation = 0;
 
-    // The pattern: the tile repeated sideways, as brushes. The bitmaps stay with their brushes.
-    enum Fill { FILL_NONE, FILL_COPY, FILL_MASKED };
-    BOOL hasPattern = FALSE;
-    TilePlan plan = {};
-    Fill fill = FILL_NONE;
-    CBitmap colourBits, maskBits;
-    CBrush colourBrush, maskBrush;
+    // The image's mask as read back: an image that hides nothing tiles as an opaque one, one that hides every
+    // pixel draws nothing.
+    enum Mask { MASK_UNREAD, MASK_HIDES_NOTHING, MASK_HIDES_ALL, MASK_MIXED };
+    Mask mask = MASK_UNREAD;
 
-    void DropPattern() {
-        hasPattern = FALSE;
-        fill = FILL_NONE;
-        colourBrush.DeleteObject();
-        maskBrush.DeleteObject();
+    // The pattern (a brush of the image repeated sideways) or the block (colours and a monochrome mask of the
+    // image repeated both ways) made for plan.
+    BOOL made = FALSE;
+    TilePlan plan = {};
+    CBitmap colourBits, maskBits;
+    CBrush brush;
+
+    void DropMade() {
+        made = FALSE;
+        brush.DeleteObject();
         colourBits.DeleteObject();
         maskBits.DeleteObject();
     }
     uint64_t Pixels() const {
         uint64_t pixels = stretched ? (uint64_t)axisX.heldLength * axisY.heldLength : 0;
-        if (hasPattern) {
-            const uint64_t pattern = (uint64_t)plan.patternWidth * plan.patternHeight;
-            pixels += pattern * ((fill != FILL_NONE) + (fill == FILL_MASKED));
+        if (made) {
+            pixels += (uint64_t)plan.width * plan.height * (plan.method == TilePlan::BLOCKS ? 2 : 1);
         }
         return pixels;
     }
 };
 
 namespace {
-// Ternary raster operations that take no source: destination AND pattern, destination OR pattern.
-const DWORD ROP_DPA = 0x00A000C9, ROP_DPO = 0x00FA0089;
+const COLORREF BLACK = RGB(0, 0, 0), WHITE = RGB(255, 255, 255);
 
 bool SameStretches(const GradientAxis& a, const GradientAxis& b) {
     if (a.whole != b.whole || a.heldLength != b.heldLength || a.stretches != b.stretches) {
@@ -260,14 +260,34 @@ private:
     HGDIOBJ m_old = nullptr;
 };
 
-// Copies the w pixels at the left of every row of dc across `total` pixels by doubling.
-void Replicate(CDC& dc, DWORD width, DWORD total, DWORD height) {
+// Repeats the image at the top left of dc (width x height) across `across` pixels, then down `down` pixels, by
+// doubling.
+void Replicate(CDC& dc, DWORD width, DWORD height, DWORD across, DWORD down) {
     TileCopy copies[32];
-    const int count = ReplicationCopies(width, total, copies);
+    int count = ReplicationCopies(width, across, copies);
     for (int i = 0; i < count; ++i) {
         dc.BitBlt((int)copies[i].at, 0, (int)copies[i].length, (int)height, &dc, 0, 0, SRCCOPY);
     }
+    count = ReplicationCopies(height, down, copies);
+    for (int i = 0; i < count; ++i) {
+        dc.BitBlt(0, (int)copies[i].at, (int)across, (int)copies[i].length, &dc, 0, 0, SRCCOPY);
+    }
 }
+
+// Blits of a monochrome source take the destination's text colour for 0 and its background colour for 1: a
+// mask must come out black where opaque and white where transparent, whatever colours the text commands left.
+class CMaskColours {
+public:
+    explicit CMaskColours(CDC* dc) : m_dc(dc), m_text(dc->SetTextColor(BLACK)), m_background(dc->SetBkColor(WHITE)) {}
+    ~CMaskColours() {
+        m_dc->SetTextColor(m_text);
+        m_dc->SetBkColor(m_background);
+    }
+
+private:
+    CDC* m_dc;
+    COLORREF m_text, m_background;
+};
 } // namespace
 
 CRemoteImage::TileCache& CRemoteImage::Cache() {
@@ -327,7 +347,7 @@ void CRemoteImage::TileGradient(CDC* dc, const RECT& area, int64_t firstX, int64
     TileCache& cache = Cache();
     if (!cache.stretched || cache.generation != m_manager->GetGradientGeneration() || !SameStretches(cache.axisX, x) ||
         !SameStretches(cache.axisY, y)) {
-        cache.DropPattern();
+        cache.DropMade();
         const CRect rect(0, 0, (int)x.heldLength, (int)y.heldLength);
         cache.stretched.reset(new COffscreenMemDC(dc, &rect));
         cache.axisX = x;
@@ -360,53 +380,38 @@ void CRemoteImage::TileGradient(CDC* dc, const RECT& area, int64_t firstX, int64
              budget);
 }
 
-BOOL CRemoteImage::MakePattern(CDC* dc, const TileSource& source, const TilePlan& plan, TileCache& cache) {
+int CRemoteImage::ReadMask(CDC* dc, const TileSource& source) {
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = (LONG)source.width;
+    info.bmiHeader.biHeight = -(LONG)source.height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    CBitmap dib;
+    dib.Attach(::CreateDIBSection(dc->m_hDC, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    bool opaque = false, transparent = false;
+    {
+        CScratchDC read(dc, (HBITMAP)dib.m_hObject);
+        if (!read.IsValid() || !bits) {
+            return TileCache::MASK_MIXED; // unread: both passes are right for any mask
+        }
+        read.BitBlt(0, 0, (int)source.width, (int)source.height, source.mask, 0, 0, SRCCOPY);
+        ::GdiFlush();
+        const DWORD* pixel = (const DWORD*)bits;
+        for (size_t i = 0, n = (size_t)source.width * source.height; i < n && !(opaque && transparent); ++i) {
+            ((pixel[i] & 0xFFFFFF) ? transparent : opaque) = true;
+        }
+    }
+    return !opaque ? TileCache::MASK_HIDES_ALL : transparent ? TileCache::MASK_MIXED : TileCache::MASK_HIDES_NOTHING;
+}
+
+BOOL CRemoteImage::MakeTiles(CDC* dc, const TileSource& source, const TilePlan& plan, TileCache& cache) {
     cache.plan = plan;
-    cache.hasPattern = TRUE;
-    cache.fill = TileCache::FILL_COPY;
-    const int width = (int)source.width, pw = (int)plan.patternWidth, ph = (int)plan.patternHeight;
-    if (source.mask) {
-        // The mask is read back to see whether it is all one: an image that hides nothing is copied, one that hides
-        // everything draws nothing, and only a mixed one takes the two passes.
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = pw;
-        info.bmiHeader.biHeight = -ph;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        void* bits = nullptr;
-        cache.maskBits.Attach(::CreateDIBSection(dc->m_hDC, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-        {
-            CScratchDC mask(dc, (HBITMAP)cache.maskBits.m_hObject);
-            if (!mask.IsValid() || !bits) {
-                return FALSE;
-            }
-            // A monochrome mask lands as the context's text colour (black) for 0 and its background (white) for 1.
-            mask.BitBlt(0, 0, width, ph, source.mask, 0, 0, SRCCOPY);
-            ::GdiFlush();
-            bool opaque = false, transparent = false;
-            for (int row = 0; row < ph; ++row) {
-                const DWORD* pixel = (const DWORD*)bits + (size_t)row * pw;
-                for (int col = 0; col < width; ++col) {
-                    ((pixel[col] & 0xFFFFFF) ? transparent : opaque) = true;
-                }
-            }
-            cache.fill = !opaque ? TileCache::FILL_NONE : transparent ? TileCache::FILL_MASKED : TileCache::FILL_COPY;
-            if (cache.fill == TileCache::FILL_MASKED) {
-                Replicate(mask, source.width, plan.patternWidth, plan.patternHeight);
-            }
-        }
-        if (cache.fill != TileCache::FILL_MASKED) {
-            cache.maskBits.DeleteObject();
-        } else if (!cache.maskBrush.Attach(::CreatePatternBrush((HBITMAP)cache.maskBits.m_hObject))) {
-            return FALSE;
-        }
-    }
-    if (cache.fill == TileCache::FILL_NONE) {
-        return TRUE;
-    }
-    if (!cache.colourBits.CreateCompatibleBitmap(dc, pw, ph)) {
+    cache.made = TRUE;
+    const int width = (int)plan.width, height = (int)plan.height;
+    if (!cache.colourBits.CreateCompatibleBitmap(dc, width, height)) {
         return FALSE;
     }
     {
@@ -414,21 +419,52 @@ BOOL CRemoteImage::MakePattern(CDC* dc, const TileSource& source, const TilePlan
         if (!colour.IsValid()) {
             return FALSE;
         }
-        colour.BitBlt(0, 0, width, ph, source.colour, 0, 0, SRCCOPY);
-        Replicate(colour, source.width, plan.patternWidth, plan.patternHeight);
+        colour.BitBlt(0, 0, (int)source.width, (int)source.height, source.colour, 0, 0, SRCCOPY);
+        Replicate(colour, source.width, source.height, plan.width, plan.height);
     }
-    return cache.colourBrush.Attach(::CreatePatternBrush((HBITMAP)cache.colourBits.m_hObject));
+    if (plan.method == TilePlan::PATTERN) {
+        return cache.brush.Attach(::CreatePatternBrush((HBITMAP)cache.colourBits.m_hObject));
+    }
+    if (!cache.maskBits.CreateBitmap(width, height, 1, 1, nullptr)) {
+        return FALSE;
+    }
+    CScratchDC mask(dc, (HBITMAP)cache.maskBits.m_hObject);
+    if (!mask.IsValid()) {
+        return FALSE;
+    }
+    // Colours turn monochrome by the source's background colour: white is 1 (transparent), all else 0.
+    const COLORREF background = source.mask->SetBkColor(WHITE);
+    mask.BitBlt(0, 0, (int)source.width, (int)source.height, source.mask, 0, 0, SRCCOPY);
+    source.mask->SetBkColor(background);
+    Replicate(mask, source.width, source.height, plan.width, plan.height);
+    return TRUE;
 }
 
 void CRemoteImage::TileFrom(CDC* dc, const TileSource& source, const RECT& area, int64_t firstX, int64_t firstY,
                             uint64_t budget) {
-    const TilePlan plan = PlanTiling(source.width, source.height, budget);
-    if (!plan.pattern) {
+    TileCache& cache = Cache();
+    CDC* mask = source.mask;
+    if (mask) {
+        if (cache.mask == TileCache::MASK_UNREAD) {
+            // Read once, for an image no larger than the visible area; a larger one keeps both passes.
+            cache.mask = (uint64_t)source.width * source.height <= budget ? (TileCache::Mask)ReadMask(dc, source)
+                                                                          : TileCache::MASK_MIXED;
+        }
+        if (cache.mask == TileCache::MASK_HIDES_ALL) {
+            return;
+        }
+        if (cache.mask == TileCache::MASK_HIDES_NOTHING) {
+            mask = nullptr; // AND with black, then OR the colours: a copy
+        }
+    }
+    const TilePlan plan = PlanTiling(source.width, source.height, mask != nullptr, budget);
+    const CMaskColours colours(dc);
+    if (plan.method == TilePlan::TILE_BY_TILE) {
         // Few tiles, each large: one transfer (two with a mask) per tile, cut to the area.
         ForEachTilePart(area, firstX, firstY, source.width, source.height, [&](const RECT& d, int sx, int sy) {
             const int w = d.right - d.left, h = d.bottom - d.top;
-            if (source.mask) {
-                dc->BitBlt(d.left, d.top, w, h, source.mask, sx, sy, SRCAND);
+            if (mask) {
+                dc->BitBlt(d.left, d.top, w, h, mask, sx, sy, SRCAND);
                 dc->BitBlt(d.left, d.top, w, h, source.colour, sx, sy, SRCPAINT);
             } else {
                 dc->BitBlt(d.left, d.top, w, h, source.colour, sx, sy, SRCCOPY);
@@ -436,34 +472,33 @@ void CRemoteImage::TileFrom(CDC* dc, const TileSource& source, const RECT& area,
         });
         return;
     }
-    TileCache& cache = Cache();
-    if (!cache.hasPattern || cache.plan.patternWidth != plan.patternWidth ||
-        cache.plan.patternHeight != plan.patternHeight) {
-        cache.DropPattern();
-        if (!MakePattern(dc, source, plan, cache)) {
-            cache.DropPattern(); // out of GDI objects: nothing is drawn
+    if (!cache.made || cache.plan.method != plan.method || cache.plan.width != plan.width ||
+        cache.plan.height != plan.height) {
+        cache.DropMade();
+        if (!MakeTiles(dc, source, plan, cache)) {
+            cache.DropMade(); // out of GDI objects: nothing is drawn
             return;
         }
     }
-    if (cache.fill == TileCache::FILL_NONE) {
+    if (plan.method == TilePlan::BLOCKS) {
+        CScratchDC colour(dc, (HBITMAP)cache.colourBits.m_hObject), blockMask(dc, (HBITMAP)cache.maskBits.m_hObject);
+        if (!colour.IsValid() || !blockMask.IsValid()) {
+            return;
+        }
+        ForEachTilePart(area, firstX, firstY, plan.width, plan.height, [&](const RECT& d, int sx, int sy) {
+            const int w = d.right - d.left, h = d.bottom - d.top;
+            dc->BitBlt(d.left, d.top, w, h, &blockMask, sx, sy, SRCAND);
+            dc->BitBlt(d.left, d.top, w, h, &colour, sx, sy, SRCPAINT);
+        });
         return;
     }
     // The brush origin is in device units: the pattern's left edge lies on a tile start.
     POINT origin = {(LONG)firstX, (LONG)firstY};
     ::LPtoDP(dc->m_hDC, &origin, 1);
-    const CPoint oldOrigin = dc->SetBrushOrg((int)PositiveModulo(origin.x, plan.patternWidth),
-                                             (int)PositiveModulo(origin.y, plan.patternHeight));
-    const int x = area.left, y = area.top, w = area.right - area.left, h = area.bottom - area.top;
-    HGDIOBJ oldBrush;
-    if (cache.fill == TileCache::FILL_COPY) {
-        oldBrush = dc->SelectObject(cache.colourBrush.m_hObject);
-        dc->PatBlt(x, y, w, h, PATCOPY);
-    } else {
-        oldBrush = dc->SelectObject(cache.maskBrush.m_hObject);
-        dc->BitBlt(x, y, w, h, nullptr, 0, 0, ROP_DPA);
-        dc->SelectObject(cache.colourBrush.m_hObject);
-        dc->BitBlt(x, y, w, h, nullptr, 0, 0, ROP_DPO);
-    }
+    const CPoint oldOrigin =
+        dc->SetBrushOrg((int)PositiveModulo(origin.x, plan.width), (int)PositiveModulo(origin.y, plan.height));
+    const HGDIOBJ oldBrush = dc->SelectObject(cache.brush.m_hObject);
+    dc->PatBlt(area.left, area.top, area.right - area.left, area.bottom - area.top, PATCOPY);
     dc->SelectObject(oldBrush);
     dc->SetBrushOrg(oldOrigin.x, oldOrigin.y);
 }

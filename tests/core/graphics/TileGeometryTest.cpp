@@ -4,6 +4,7 @@
 #include "display/GfxCommands.h"
 #include "display/TileGeometry.h"
 #include "support/GfxBlock.h"
+#include "support/NullGfxTarget.h"
 
 #include <gtest/gtest.h>
 
@@ -78,72 +79,20 @@ void TileOneByOne(Canvas& canvas, const Image& image, int phaseX, int phaseY, in
 }
 
 // What the display's image does with the tiling it is handed.
-class ModelTarget : public CGfxTarget {
+class ModelTarget : public NullGfxTarget {
 public:
-    ModelTarget(Canvas& canvas, const Image& image) : m_canvas(canvas), m_image(image) {}
+    ModelTarget(Canvas& canvas, const Image& image)
+        : NullGfxTarget(SIZE{canvas.width, canvas.height}), m_canvas(canvas), m_image(image) {}
     std::string method;
 
-    SIZE GetClientSize() override { return SIZE{m_canvas.width, m_canvas.height}; }
-    SIZE GetSurfaceSize() override { return SIZE{m_canvas.width, m_canvas.height}; }
-    void EndFrame() override {}
-    void SetPixel(int, int, COLORREF) override {}
-    void Line(int, int, int, int, COLORREF) override {}
-    void FillRect(const RECT&, COLORREF) override {}
-    void Text(int, COLORREF, const RECT&, int, int, const char*, int) override {}
     BOOL GetImageSize(DWORD, DWORD* w, DWORD* h) override {
         *w = m_image.width;
         *h = m_image.height;
         return TRUE;
     }
-    BOOL HasFont(DWORD) override { return FALSE; }
-    BOOL SetClip(const RECT&) override { return TRUE; }
-    void ClearClip() override {}
-    void DrawImageStretched(DWORD, int, int, int, int) override {}
-    void DrawFontText(DWORD, int, int, const char*, COLORREF) override {}
-    void ImageMissing(DWORD) override {}
-    void FontMissing(DWORD) override {}
-
     void TileImage(DWORD, const RECT& area, int firstX, int firstY) override {
-        const Image& im = m_image;
-        const TilePlan plan = PlanTiling(im.width, im.height, (uint64_t)m_canvas.width * m_canvas.height);
-        if (!plan.pattern) {
-            method = "blits";
-            ForEachTilePart(area, firstX, firstY, im.width, im.height, [&](const RECT& d, int sx, int sy) {
-                for (int y = d.top; y < d.bottom; ++y) {
-                    for (int x = d.left; x < d.right; ++x) {
-                        m_canvas.Put(x, y, im, sx + x - d.left, sy + y - d.top);
-                    }
-                }
-            });
-            return;
-        }
-        // The pattern: the image at the left, widened by the doubling copies.
-        Image pattern(plan.patternWidth, plan.patternHeight, 'o');
-        pattern.mask.assign(im.mask.empty() ? 0 : pattern.colour.size(), 0);
-        for (DWORD y = 0; y < im.height; ++y) {
-            for (DWORD x = 0; x < im.width; ++x) {
-                pattern.colour[y * plan.patternWidth + x] = im.Colour(x, y);
-                if (!im.mask.empty()) {
-                    pattern.mask[y * plan.patternWidth + x] = im.Mask(x, y);
-                }
-            }
-        }
-        TileCopy copies[32];
-        const int count = ReplicationCopies(im.width, plan.patternWidth, copies);
-        for (int i = 0; i < count; ++i) {
-            EXPECT_LE(copies[i].length, copies[i].at) << "a copy reads only what is already there";
-            for (DWORD y = 0; y < plan.patternHeight; ++y) {
-                for (DWORD x = 0; x < copies[i].length; ++x) {
-                    DWORD* row = &pattern.colour[y * plan.patternWidth];
-                    row[copies[i].at + x] = row[x];
-                    if (!pattern.mask.empty()) {
-                        pattern.mask[y * plan.patternWidth + copies[i].at + x] =
-                            pattern.mask[y * plan.patternWidth + x];
-                    }
-                }
-            }
-        }
         // A mask that is all one way is not laid: all opaque is a copy, all hidden draws nothing.
+        Image im = m_image;
         bool opaque = false, hidden = false;
         for (DWORD m : im.mask) {
             (m ? hidden : opaque) = true;
@@ -152,21 +101,74 @@ public:
             method = "nothing";
             return;
         }
-        if (!im.mask.empty() && !hidden) {
-            pattern.mask.clear();
+        if (!hidden) {
+            im.mask.clear();
         }
-        method = pattern.mask.empty() ? "pattern" : "masked pattern";
+        const TilePlan plan =
+            PlanTiling(im.width, im.height, !im.mask.empty(), (uint64_t)m_canvas.width * m_canvas.height);
+        if (plan.method == TilePlan::TILE_BY_TILE) {
+            method = "tile by tile";
+            Blit(im, area, firstX, firstY);
+            return;
+        }
+        // The image at the top left, repeated across, then down, by the doubling copies.
+        Image block(plan.width, plan.height, 'o');
+        block.mask.assign(im.mask.empty() ? 0 : block.colour.size(), 0);
+        for (DWORD y = 0; y < im.height; ++y) {
+            for (DWORD x = 0; x < im.width; ++x) {
+                block.colour[y * plan.width + x] = im.Colour(x, y);
+                if (!im.mask.empty()) {
+                    block.mask[y * plan.width + x] = im.Mask(x, y);
+                }
+            }
+        }
+        Replicate(block, im.width, im.height, false);
+        Replicate(block, im.width, im.height, true);
+        if (plan.method == TilePlan::BLOCKS) {
+            method = "blocks";
+            Blit(block, area, firstX, firstY);
+            return;
+        }
         // A brush with its origin at the first tile: pixel (x, y) takes pattern ((x - ox) mod pw, (y - oy) mod ph).
-        const int64_t ox = PositiveModulo(firstX, plan.patternWidth), oy = PositiveModulo(firstY, plan.patternHeight);
+        method = "pattern";
+        EXPECT_EQ(plan.height, im.height);
+        const int64_t ox = PositiveModulo(firstX, plan.width), oy = PositiveModulo(firstY, plan.height);
         for (int y = area.top; y < area.bottom; ++y) {
             for (int x = area.left; x < area.right; ++x) {
-                m_canvas.Put(x, y, pattern, PositiveModulo(x - ox, plan.patternWidth),
-                             PositiveModulo(y - oy, plan.patternHeight));
+                m_canvas.Put(x, y, block, PositiveModulo(x - ox, plan.width), PositiveModulo(y - oy, plan.height));
             }
         }
     }
 
 private:
+    void Blit(const Image& source, const RECT& area, int64_t firstX, int64_t firstY) {
+        ForEachTilePart(area, firstX, firstY, source.width, source.height, [&](const RECT& d, int sx, int sy) {
+            for (int y = d.top; y < d.bottom; ++y) {
+                for (int x = d.left; x < d.right; ++x) {
+                    m_canvas.Put(x, y, source, sx + x - d.left, sy + y - d.top);
+                }
+            }
+        });
+    }
+    // Fills the block from the image in its top left corner: across the image's rows, or down the whole width.
+    static void Replicate(Image& block, DWORD width, DWORD height, bool down) {
+        TileCopy copies[32];
+        const int count = ReplicationCopies(down ? height : width, down ? block.height : block.width, copies);
+        for (int i = 0; i < count; ++i) {
+            EXPECT_LE(copies[i].length, copies[i].at) << "a copy reads only what is already there";
+            for (DWORD a = 0; a < copies[i].length; ++a) {
+                for (DWORD b = 0; b < (down ? block.width : height); ++b) {
+                    const size_t from = down ? a * block.width + b : b * block.width + a;
+                    const size_t to = down ? (copies[i].at + a) * block.width + b : b * block.width + copies[i].at + a;
+                    block.colour[to] = block.colour[from];
+                    if (!block.mask.empty()) {
+                        block.mask[to] = block.mask[from];
+                    }
+                }
+            }
+        }
+    }
+
     Canvas& m_canvas;
     const Image& m_image;
 };
@@ -181,15 +183,20 @@ struct TileCase {
 
 TEST(TileGeometry, EveryTilingMatchesTheTilesDrawnOneByOne) {
     const TileCase cases[] = {
-        {1, 1, 'o', 40, 30, "pattern"},           {2, 3, 'o', 40, 30, "pattern"},
-        {3, 2, 'm', 40, 30, "masked pattern"},    {1, 1, 'a', 40, 30, "pattern"},
-        {1, 1, 't', 40, 30, "nothing"},           {5, 1, 'm', 40, 30, "masked pattern"},
-        {7, 5, 'a', 40, 30, "pattern"},           {2, 2, 't', 40, 30, "nothing"},
-        {10, 100, 'm', 40, 30, "masked pattern"}, // the pattern narrowed to fit the visible area
-        {50, 50, 'm', 40, 30, "blits"},           // no pattern fits the visible area
+        {1, 1, 'o', 40, 30, "pattern"},
+        {2, 3, 'o', 40, 30, "pattern"},
+        {3, 2, 'm', 40, 30, "blocks"}, // blocks made smaller to fit the visible area
+        {3, 2, 'm', 400, 200, "blocks"},
+        {1, 1, 'a', 40, 30, "pattern"},
+        {1, 1, 't', 40, 30, "nothing"},
+        {5, 1, 'm', 40, 30, "blocks"},
+        {7, 5, 'a', 40, 30, "pattern"},
+        {2, 2, 't', 40, 30, "nothing"},
+        {10, 100, 'm', 40, 30, "tile by tile"},   // no room for more than one image
+        {50, 50, 'o', 40, 30, "tile by tile"},    // not even for one
         {130, 5, 'o', 300, 40, "pattern"},        // wide enough already: the image itself
-        {300, 70, 'm', 400, 200, "blits"},        // large both ways
-        {260, 64, 'o', 600, 150, "blits"},
+        {300, 70, 'm', 400, 200, "tile by tile"}, // large both ways
+        {260, 64, 'o', 600, 150, "tile by tile"},
     };
     for (const TileCase& c : cases) {
         const Image image(c.w, c.h, c.kind);
@@ -233,26 +240,45 @@ TEST(TileGeometry, EveryTilingMatchesTheTilesDrawnOneByOne) {
     }
 }
 
-TEST(TileGeometry, PatternsStayWithinTheBudget) {
+TEST(TileGeometry, PatternsAndBlocksStayWithinTheBudget) {
+    const uint64_t SCREEN = 1024 * 768, SMALL = 480 * 320;
     struct Case {
         DWORD w, h;
+        BOOL masked;
         uint64_t budget;
-        BOOL pattern;
-        DWORD patternWidth;
+        TilePlan::Method method;
+        DWORD width, height;
     };
     const Case cases[] = {
-        {1, 1, 786432, TRUE, 128},    {3, 7, 786432, TRUE, 129},     {128, 1, 786432, TRUE, 128},
-        {255, 63, 786432, TRUE, 255}, {256, 64, 786432, FALSE, 256}, {4096, 63, 786432, TRUE, 4096},
-        {1, 4096, 786432, TRUE, 128}, {1, 4096, 153600, TRUE, 37},   {200, 4096, 786432, FALSE, 200},
-        {1, 0, 786432, FALSE, 1},     {10, 10, 50, FALSE, 10},       {4096, 4096, 786432, FALSE, 4096},
+        {1, 1, FALSE, SCREEN, TilePlan::PATTERN, 128, 1},
+        {3, 7, FALSE, SCREEN, TilePlan::PATTERN, 129, 7},
+        {128, 1, FALSE, SCREEN, TilePlan::PATTERN, 128, 1},
+        {255, 63, FALSE, SCREEN, TilePlan::PATTERN, 255, 63},
+        {4096, 63, FALSE, SCREEN, TilePlan::PATTERN, 4096, 63},
+        {1, 4096, FALSE, SCREEN, TilePlan::PATTERN, 128, 4096},
+        {1, 4096, FALSE, SMALL, TilePlan::PATTERN, 37, 4096},
+        {1, 1, TRUE, SCREEN, TilePlan::BLOCKS, 256, 64},
+        {3, 7, TRUE, SCREEN, TilePlan::BLOCKS, 258, 70},
+        {300, 2, TRUE, SCREEN, TilePlan::BLOCKS, 300, 64},
+        {2, 4096, TRUE, SMALL, TilePlan::BLOCKS, 36, 4096},
+        {256, 64, FALSE, SCREEN, TilePlan::TILE_BY_TILE, 256, 64},
+        {256, 64, TRUE, SCREEN, TilePlan::TILE_BY_TILE, 256, 64},
+        {200, 4096, FALSE, SCREEN, TilePlan::TILE_BY_TILE, 200, 4096},
+        {100, 4096, TRUE, SMALL, TilePlan::TILE_BY_TILE, 100, 4096},
+        {1, 0, FALSE, SCREEN, TilePlan::TILE_BY_TILE, 1, 0},
+        {10, 10, TRUE, 50, TilePlan::TILE_BY_TILE, 10, 10},
+        {4096, 4096, FALSE, SCREEN, TilePlan::TILE_BY_TILE, 4096, 4096},
     };
     for (const Case& c : cases) {
-        const TilePlan plan = PlanTiling(c.w, c.h, c.budget);
-        EXPECT_EQ(plan.pattern, c.pattern) << c.w << "x" << c.h;
-        EXPECT_EQ(plan.patternWidth, c.patternWidth) << c.w << "x" << c.h;
-        EXPECT_EQ(plan.patternWidth, c.w * plan.repeat) << c.w << "x" << c.h;
-        if (plan.pattern) {
-            EXPECT_LE((uint64_t)plan.patternWidth * plan.patternHeight, c.budget) << c.w << "x" << c.h;
+        const TilePlan plan = PlanTiling(c.w, c.h, c.masked, c.budget);
+        const std::string name = std::to_string(c.w) + "x" + std::to_string(c.h) + (c.masked ? " masked" : "");
+        EXPECT_EQ(plan.method, c.method) << name;
+        EXPECT_EQ(plan.width, c.width) << name;
+        EXPECT_EQ(plan.height, c.height) << name;
+        EXPECT_EQ(plan.width, c.w * plan.repeatX) << name;
+        EXPECT_EQ(plan.height, c.h * plan.repeatY) << name;
+        if (plan.method != TilePlan::TILE_BY_TILE) {
+            EXPECT_LE((uint64_t)plan.width * plan.height, c.budget) << name;
         }
     }
 }

@@ -166,7 +166,7 @@ TEST_F(TilePixels, ImagesTileAsTheirTilesDrawnOneByOne) {
         {"2x2 RGBA hidden", Raw(5, 2, 2, 't')},
         {"5x3 BMP magenta",
          Add(6, [&](CRemoteImage& i) { return i.LoadBmp(&fast.screen, file.data(), (DWORD)file.size(), TRUE); })},
-        {"40x40 RGBA mixed: a narrowed pattern", Raw(7, 40, 40, 'm')},
+        {"40x40 RGBA mixed: no room to repeat it", Raw(7, 40, 40, 'm')},
         {"130x5 RGB: wide enough already", Raw(8, 130, 5, 'o')},
         {"300x70 RGBA mixed: tile by tile", Raw(9, 300, 70, 'm')},
         {"9x50 RGBA mixed: taller than the surface", Raw(10, 9, 50, 'm')},
