@@ -1,8 +1,9 @@
 // Command blocks from a hostile desk: the interpreter must stay inside the block and the target's bounds, and
 // hand each tiling over whole, whatever the number of tiles.
 //
-// Speed, 60 s over the committed seeds with -seed=1, both at once on the same machine (x86_64, 8 cores shared,
-// AMD EPYC): 36158 executions a second, against 1446 when every tile was a call of its own (25x).
+// Speed, 60 s over the committed seeds with -seed=1, the target as it was (every tile a call of its own) and as
+// it is running side by side on the same machine (x86_64, 8 cores shared, AMD EPYC), three rounds: 36158, 100793
+// and 55114 executions a second against 1446, 1980 and 1989 (25x, 51x, 28x).
 #include "display/GfxCommands.h"
 #include "display/TileGeometry.h"
 
