@@ -85,7 +85,7 @@ void CRemoteImageManager::KeepTileCache(CRemoteImage* image, uint64_t budget) {
         held += entry.second;
     }
     // The image itself goes last, and goes too when it alone holds more than the budget.
-    while (held > budget && !m_tileCaches.empty()) {
+    while ((held > budget || m_tileCaches.size() > TILE_CACHE_MAX_IMAGES) && !m_tileCaches.empty()) {
         CRemoteImage* oldest = m_tileCaches.front().first;
         held -= m_tileCaches.front().second;
         m_tileCaches.erase(m_tileCaches.begin());

@@ -35,8 +35,10 @@ public:
 
     // The image has just tiled with what it holds for tiling: it becomes the most recently used, and the least
     // recently used images let go of theirs until all of them together hold at most budget pixels (the visible
-    // area), whatever sizes and how many images the desk sends.
+    // area) and at most TILE_CACHE_MAX_IMAGES images hold any (each holds a few GDI objects, of which a process
+    // has ten thousand on Windows), whatever sizes and how many images the desk sends.
     void KeepTileCache(CRemoteImage* image, uint64_t budget);
+    static constexpr size_t TILE_CACHE_MAX_IMAGES = 128;
     // The image let go of what it held (or is being deleted).
     void ForgetTileCache(CRemoteImage* image);
 

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,9 @@ protected:
     std::string Tile(CRemoteImage& image, int phaseX, int phaseY, const Rect& r, int tolerance) {
         background.Onto(fast);
         background.Onto(slow);
+        // Text commands leave their colours on the surface; monochrome blits take theirs from it.
+        fast.dc.SetTextColor(RGB(255, 0, 0));
+        fast.dc.SetBkColor(RGB(0, 0, 255));
         const GfxBlock block =
             GfxBlock()
                 .Begin()
@@ -130,7 +134,11 @@ protected:
     void EveryPhaseAndRect(CRemoteImage& image, int tolerance, const char* name) {
         const int w = (int)std::min<DWORD>(image.m_width, 65535), h = (int)std::min<DWORD>(image.m_height, 65535);
         const std::pair<int, int> phases[] = {{0, 0}, {1, 0}, {0, 1}, {w - 1, h - 1}, {w + 1, 2}, {65535, 65534}};
+        std::set<std::pair<int, int>> seen; // phases a whole number of tiles apart draw the same
         for (const auto& p : phases) {
+            if (!seen.insert({p.first % w, p.second % h}).second) {
+                continue;
+            }
             for (const Rect& r : kRects) {
                 EXPECT_EQ(Tile(image, p.first, p.second, r, tolerance), "")
                     << name << " phase " << p.first << "," << p.second << " rect " << r.left << "," << r.top << " "
@@ -275,4 +283,25 @@ TEST_F(TilePixels, TilingReleasesWhatItHeldWithItsImages) {
     }
     images.DeleteAll();
     EXPECT_EQ(GdiObjectsLeft(), before);
+}
+
+TEST_F(TilePixels, AtMostAHundredAndTwentyEightImagesHoldWhatTheyMadeForTiling) {
+    TestSurface large(512, 512); // room for two thousand patterns of 1-pixel images
+    std::vector<CRemoteImage*> tiled;
+    for (DWORD id = 1; id <= 200; ++id) {
+        tiled.push_back(Raw(id, 1, 1, 'o'));
+        ASSERT_NE(tiled.back(), nullptr);
+        const GfxBlock block = GfxBlock().Begin().Tile(id, 0, 0, 0, 0, 16, 16).Finish();
+        BOOL inFrame = FALSE;
+        COLORREF palette[256] = {};
+        CGdiGfxTarget target(&large.dc, large.Size(), large.Size(), &images, nullptr);
+        ExecuteGfxBlock(block.Data(), block.Size(), inFrame, palette, target);
+    }
+    size_t holding = 0;
+    for (size_t i = 0; i < tiled.size(); ++i) {
+        holding += tiled[i]->GetTileCachePixels() > 0;
+        EXPECT_EQ(tiled[i]->GetTileCachePixels() > 0, i >= tiled.size() - CRemoteImageManager::TILE_CACHE_MAX_IMAGES)
+            << "the most recently used keep theirs: " << i;
+    }
+    EXPECT_EQ(holding, CRemoteImageManager::TILE_CACHE_MAX_IMAGES);
 }
