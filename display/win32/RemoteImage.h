@@ -48,12 +48,14 @@ public:
     void DrawStretched(CDC* dc, int x, int y, int width, int height);
     // Every tile of the image over area (inside dc's clip box), unscaled, tiles starting at (firstX + i * width,
     // firstY + j * height), i, j >= 0, the first at or before the area's left and top; nothing outside area
-    // changes, and the pixels are those of a Draw at every tile. The cost follows the area: a small image is
-    // repeated into a pattern that one fill lays down, a gradient reference is stretched once to its tile, and
-    // both are kept for the next call within the manager's budget (the visible area).
+    // changes, and the pixels are those of a Draw at every tile. The cost follows the area: a small opaque image
+    // is repeated into a pattern that one fill lays down, a small one with transparent pixels into a block that
+    // is blitted block by block, a gradient reference is stretched once to its tile, and all of these are kept
+    // for the next call within the manager's budget (the visible area). A mask that hides every pixel draws
+    // nothing, since the colours are black there.
     void DrawTiled(CDC* dc, const RECT& area, int firstX, int firstY);
 
-    // Pixels held for tiling (the pattern, a gradient reference's stretched tile); 0 when nothing is held.
+    // Pixels held for tiling (the pattern or block, a gradient reference's stretched tile); 0 when nothing is.
     uint64_t GetTileCachePixels() const;
     // Lets go of what is held for tiling; the next tiling makes it again.
     void DropTileCache();
