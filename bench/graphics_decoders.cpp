@@ -18,6 +18,7 @@
 #include "tests/support/BmpFile.h"
 #include "tests/support/GfxBlock.h"
 #include "tests/support/ImageBuffer.h"
+#include "tests/support/NullGfxTarget.h"
 
 #include <benchmark/benchmark.h>
 
@@ -136,30 +137,6 @@ void BM_Gradient(benchmark::State& state) {
     RunAgainstMemcpy(state, [&] { benchmark::DoNotOptimize(RenderGradient(image.Rows())); });
 }
 
-class NullTarget : public CGfxTarget {
-public:
-    SIZE GetClientSize() override { return SIZE{(LONG)W, (LONG)H}; }
-    SIZE GetSurfaceSize() override { return SIZE{(LONG)W, (LONG)H}; }
-    void EndFrame() override {}
-    void SetPixel(int, int, COLORREF) override {}
-    void Line(int, int, int, int, COLORREF) override {}
-    void FillRect(const RECT&, COLORREF) override {}
-    void Text(int, COLORREF, const RECT&, int, int, const char*, int) override {}
-    BOOL GetImageSize(DWORD, DWORD* w, DWORD* h) override {
-        *w = 64;
-        *h = 48;
-        return TRUE;
-    }
-    BOOL HasFont(DWORD) override { return TRUE; }
-    BOOL SetClip(const RECT&) override { return TRUE; }
-    void ClearClip() override {}
-    void DrawImage(DWORD, int, int) override {}
-    void DrawImageStretched(DWORD, int, int, int, int) override {}
-    void DrawFontText(DWORD, int, int, const char*, COLORREF) override {}
-    void ImageMissing(DWORD) override {}
-    void FontMissing(DWORD) override {}
-};
-
 void BM_WalkFrame(benchmark::State& state) {
     GfxBlock block;
     block.Begin();
@@ -179,7 +156,7 @@ void BM_WalkFrame(benchmark::State& state) {
         block.Tile(1, 0, 0, (WORD)(i * 90), (WORD)(i * 60), 256, 192);
     }
     block.EndFrame().Finish();
-    NullTarget target;
+    NullGfxTarget target(SIZE{(LONG)W, (LONG)H});
     BOOL inFrame = FALSE;
     COLORREF palette[256] = {};
     for (auto _ : state) {

@@ -1,5 +1,7 @@
 #include "display/GfxCommands.h"
 
+#include "display/TileGeometry.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -47,14 +49,6 @@ BOOL LimitCorners(const Record& r, DWORD at, const RECT& box, RECT* out) {
     return TRUE;
 }
 
-// First tile start at or before lo: tiles start at origin + k * step, k >= 0.
-int64_t FirstTile(int64_t origin, int64_t step, int64_t lo) {
-    if (lo <= origin) {
-        return origin;
-    }
-    return origin + (lo - origin) / step * step;
-}
-
 void TileImage(const Record& r, CGfxTarget& target, SIZE surface) {
     DWORD id = r.u32(2);
     DWORD imageWidth = 0, imageHeight = 0;
@@ -65,7 +59,7 @@ void TileImage(const Record& r, CGfxTarget& target, SIZE surface) {
     if (imageWidth == 0 || imageHeight == 0) {
         return; // would never advance
     }
-    // The tiled rectangle can reach far past the surface (u32 sizes): only tiles that meet both are drawn.
+    // The tiled rectangle can reach far past the surface (u32 sizes): only the part on it is drawn.
     int64_t left = r.u16(10), top = r.u16(12);
     int64_t right = left + r.u32(14), bottom = top + r.u32(18);
     RECT visible = {(LONG)left, (LONG)top, (LONG)std::min<int64_t>(right, surface.cx),
@@ -73,18 +67,10 @@ void TileImage(const Record& r, CGfxTarget& target, SIZE surface) {
     if (visible.left >= visible.right || visible.top >= visible.bottom) {
         return;
     }
-    int64_t stepX = imageWidth, stepY = imageHeight;
-    int64_t startX = FirstTile(left - r.u16(6), stepX, visible.left);
-    int64_t startY = FirstTile(top - r.u16(8), stepY, visible.top);
-    if (!target.SetClip(visible)) {
-        return;
-    }
-    for (int64_t y = startY; y < visible.bottom; y += stepY) {
-        for (int64_t x = startX; x < visible.right; x += stepX) {
-            target.DrawImage(id, (int)x, (int)y);
-        }
-    }
-    target.ClearClip();
+    // Tiles start at the rectangle's corner less the phase; the first start lies within 65535 of the corner.
+    const int64_t firstX = FirstTileStart(left - r.u16(6), imageWidth, visible.left);
+    const int64_t firstY = FirstTileStart(top - r.u16(8), imageHeight, visible.top);
+    target.TileImage(id, visible, (int)firstX, (int)firstY);
 }
 
 void DrawImage(const Record& r, CGfxTarget& target) {
@@ -94,9 +80,7 @@ void DrawImage(const Record& r, CGfxTarget& target) {
         target.ImageMissing(id);
         return;
     }
-    if (imageWidth == 0 || imageHeight == 0) {
-        return;
-    }
+    // A gradient reference draws the whole gradient whatever its own size; an image without pixels draws nothing.
     LONG clipX = r.u16(14), clipY = r.u16(16);
     RECT clip = {clipX, clipY, clipX + r.u16(18), clipY + r.u16(20)};
     if (!target.SetClip(clip)) {

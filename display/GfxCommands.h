@@ -52,7 +52,7 @@ public:
 
     // The window's client size; the commands' clip box is (0, 0, width + 1, height + 1).
     virtual SIZE GetClientSize() = 0;
-    // The surface's size: tiles that lie wholly outside it are not drawn.
+    // The surface's size: tiling stops at its edges.
     virtual SIZE GetSurfaceSize() = 0;
     // Shows the frame: copies the surface to the window.
     virtual void EndFrame() = 0;
@@ -70,7 +70,10 @@ public:
     // Makes rect the clip region of the surface; FALSE when it could not be made (then nothing is drawn).
     virtual BOOL SetClip(const RECT& rect) = 0;
     virtual void ClearClip() = 0;
-    virtual void DrawImage(DWORD id, int x, int y) = 0;
+    // The image repeated unscaled over area (inside the surface), tiles starting at (firstX + i * image width,
+    // firstY + j * image height), i, j >= 0, the first at or before the area's left and top; nothing outside area
+    // changes. One call for the whole area, so that its cost follows the area, not the number of tiles.
+    virtual void TileImage(DWORD id, const RECT& area, int firstX, int firstY) = 0;
     virtual void DrawImageStretched(DWORD id, int x, int y, int width, int height) = 0;
     virtual void DrawFontText(DWORD id, int x, int y, const char* text, COLORREF colour) = 0;
 

@@ -1,6 +1,11 @@
 // Command blocks from a hostile desk: the interpreter must stay inside the block and the target's bounds, and
-// its work must stay proportional to the surface.
+// hand each tiling over whole, whatever the number of tiles.
+//
+// Speed, 60 s over the committed seeds with -seed=1, the target as it was (every tile a call of its own) and as
+// it is running side by side on the same machine (x86_64, 8 cores shared, AMD EPYC), three rounds: 36158, 100793
+// and 55114 executions a second against 1446, 1980 and 1989 (25x, 51x, 28x).
 #include "display/GfxCommands.h"
+#include "display/TileGeometry.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -8,7 +13,6 @@
 namespace {
 class CheckingTarget : public CGfxTarget {
 public:
-    long tiles = 0;
     SIZE GetClientSize() override { return SIZE{640, 480}; }
     SIZE GetSurfaceSize() override { return SIZE{600, 500}; }
     void EndFrame() override {}
@@ -26,30 +30,49 @@ public:
         }
     }
     BOOL GetImageSize(DWORD id, DWORD* w, DWORD* h) override {
-        static const DWORD sizes[][2] = {{1, 1}, {0, 5}, {64, 64}, {4096, 1}, {3, 0}, {2, 3}};
-        if (id >= 6) {
+        if (id >= 7) {
             return FALSE;
         }
-        *w = sizes[id][0];
-        *h = sizes[id][1];
+        *w = kSizes[id][0];
+        *h = kSizes[id][1];
         return TRUE;
     }
     BOOL HasFont(DWORD id) override { return id < 3; }
     BOOL SetClip(const RECT&) override { return TRUE; }
     void ClearClip() override {}
-    void DrawImage(DWORD id, int x, int y) override {
-        Check(id < 6 && x < 600 && y < 500 && x > -4097 && y > -65);
-        Check(++tiles <= 600L * 500L * 200L);
+    // Inside the surface, the first tile at or before the area's corner and less than a tile before it.
+    void TileImage(DWORD id, const RECT& r, int x, int y) override {
+        Check(id < 7 && kSizes[id][0] > 0 && kSizes[id][1] > 0);
+        Check(r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom && r.right <= 600 && r.bottom <= 500);
+        Check(x <= r.left && (int64_t)x + kSizes[id][0] > r.left && y <= r.top && (int64_t)y + kSizes[id][1] > r.top);
+        // What the display would make of it: patterns and blocks within the visible area, stretches GDI takes.
+        for (BOOL masked = FALSE; masked <= TRUE; ++masked) {
+            const TilePlan plan = PlanTiling(kSizes[id][0], kSizes[id][1], masked, 600 * 500);
+            Check(plan.method == TilePlan::TILE_BY_TILE || (uint64_t)plan.width * plan.height <= 600 * 500);
+        }
+        CheckGradient(PlanGradientAxis(kSizes[id][0], 1024, x, r.left, r.right, 600), 1024, r.right - r.left);
+        CheckGradient(PlanGradientAxis(kSizes[id][1], 768, y, r.top, r.bottom, 500), 768, r.bottom - r.top);
     }
-    void DrawImageStretched(DWORD id, int, int, int, int) override { Check(id < 6); }
+    void DrawImageStretched(DWORD id, int, int, int, int) override { Check(id < 7); }
     void DrawFontText(DWORD id, int, int, const char* text, COLORREF) override { Check(id < 3 && text != nullptr); }
-    void ImageMissing(DWORD id) override { Check(id >= 6); }
+    void ImageMissing(DWORD id) override { Check(id >= 7); }
     void FontMissing(DWORD id) override { Check(id >= 3); }
 
 private:
+    static constexpr DWORD kSizes[][2] = {{1, 1}, {0, 5}, {64, 64}, {4096, 1}, {3, 0}, {2, 3}, {0xFFFFFFFF, 7}};
     static void Check(bool ok) {
         if (!ok) {
             __builtin_trap();
+        }
+    }
+    static void CheckGradient(const GradientAxis& axis, int source, LONG span) {
+        Check(axis.stretches >= 1 && axis.stretches <= 2 && axis.heldLength > 0 && axis.heldLength <= 600);
+        Check(axis.whole || (LONG)axis.heldLength == span);
+        for (int i = 0; i < axis.stretches; ++i) {
+            const GradientStretch& s = axis.stretch[i];
+            Check(s.srcStart >= 0 && s.srcLength > 0 && s.srcStart + s.srcLength <= source);
+            Check(s.destLength > 0 && s.destStart > -(int64_t(1) << 31) && s.destStart < (int64_t)axis.heldLength);
+            Check(s.destLength * s.srcLength < (int64_t(1) << 31));
         }
     }
 };

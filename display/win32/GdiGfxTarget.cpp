@@ -81,9 +81,9 @@ void CGdiGfxTarget::ClearClip() {
     }
 }
 
-void CGdiGfxTarget::DrawImage(DWORD id, int x, int y) {
+void CGdiGfxTarget::TileImage(DWORD id, const RECT& area, int firstX, int firstY) {
     if (CRemoteImage* image = m_images->FindImage(id)) {
-        image->Draw(m_surface, x, y);
+        image->DrawTiled(m_surface, area, firstX, firstY);
     }
 }
 

@@ -28,7 +28,7 @@ public:
     BOOL HasFont(DWORD id) override;
     BOOL SetClip(const RECT& rect) override;
     void ClearClip() override;
-    void DrawImage(DWORD id, int x, int y) override;
+    void TileImage(DWORD id, const RECT& area, int firstX, int firstY) override;
     void DrawImageStretched(DWORD id, int x, int y, int width, int height) override;
     void DrawFontText(DWORD id, int x, int y, const char* text, COLORREF colour) override;
 

@@ -6,7 +6,11 @@
 #include "display/ImagePixels.h"
 #include "display/win32/OffscreenMemDC.h"
 
+#include <cstdint>
+#include <memory>
+
 class CRemoteImageManager;
+struct TilePlan;
 
 class CRemoteImage {
 public:
@@ -40,10 +44,24 @@ public:
     // The BMP's pixels into the surfaces LoadBmp made.
     BOOL DecodeBmp(const BYTE* data, DWORD length);
 
-    // Unscaled at (x, y): transparent images AND their mask, then OR their colours.
+    // Unscaled at (x, y): transparent images AND their mask, then OR their colours. A gradient reference is the
+    // whole gradient stretched to its size (only the part inside dc's clip box is made).
     void Draw(CDC* dc, int x, int y);
     // The whole image stretched into (x, y, width, height) with halftone stretching.
     void DrawStretched(CDC* dc, int x, int y, int width, int height);
+    // Every tile of the image over area (inside dc's clip box), unscaled, tiles starting at (firstX + i * width,
+    // firstY + j * height), i, j >= 0, the first at or before the area's left and top; nothing outside area
+    // changes, and the pixels are those of a Draw at every tile. The cost follows the area: a small opaque image
+    // is repeated into a pattern that one fill lays down, a small one with transparent pixels into a block that
+    // is blitted block by block, a gradient reference is stretched once to its tile, and all of these are kept
+    // for the next call within the manager's budget (the visible area). A mask that hides every pixel draws
+    // nothing, since the colours are black there.
+    void DrawTiled(CDC* dc, const RECT& area, int firstX, int firstY);
+
+    // Pixels held for tiling (the pattern or block, a gradient reference's stretched tile); 0 when nothing is.
+    uint64_t GetTileCachePixels() const;
+    // Lets go of what is held for tiling; the next tiling makes it again.
+    void DropTileCache();
 
     DWORD m_id = 0;
     BOOL m_transparent = FALSE;
@@ -55,4 +73,14 @@ public:
 
 private:
     BOOL m_cleared = FALSE; // the surfaces' memory is all zero (new, or cleared by Allocate)
+
+    struct TileSource;
+    struct TileCache;
+    void TileFrom(CDC* dc, const TileSource& source, const RECT& area, int64_t firstX, int64_t firstY, uint64_t budget);
+    void TileGradient(CDC* dc, const RECT& area, int64_t firstX, int64_t firstY, const RECT& visible);
+    TileCache& Cache();
+    static int ReadMask(CDC* dc, const TileSource& source);
+    static BOOL MakeTiles(CDC* dc, const TileSource& source, const TilePlan& plan, TileCache& cache);
+
+    std::unique_ptr<TileCache> m_tile;
 };

@@ -5,6 +5,8 @@
 #include "framework/win32/Afx.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 class COffscreenMemDC;
@@ -29,6 +31,17 @@ public:
     void DeleteAll();
     // The 1024 by 768 gradient, made with dc on first use.
     CRemoteImage* GetGradientImage(CDC* dc);
+    // Counts the gradients made: what was stretched from an older one is stale.
+    DWORD GetGradientGeneration() const { return m_gradientGeneration; }
+
+    // The image has just tiled with what it holds for tiling: it becomes the most recently used, and the least
+    // recently used images let go of theirs until all of them together hold at most budget pixels (the visible
+    // area) and at most TILE_CACHE_MAX_IMAGES images hold any (each holds a few GDI objects, of which a process
+    // has ten thousand on Windows), whatever sizes and how many images the desk sends.
+    void KeepTileCache(CRemoteImage* image, uint64_t budget);
+    static constexpr size_t TILE_CACHE_MAX_IMAGES = 128;
+    // The image let go of what it held (or is being deleted).
+    void ForgetTileCache(CRemoteImage* image);
 
     // Surfaces of deleted images, kept (within SPARE_SURFACE_BYTES and SPARE_SURFACES, the oldest going first)
     // for the next image of the same size and depth, until DeleteAll. A new DIB section's memory comes fresh from
@@ -56,4 +69,7 @@ private:
     };
     std::vector<SpareSurface> m_spares; // the oldest first
     size_t m_spareBytes = 0;
+    DWORD m_gradientGeneration = 0;
+    // Images holding tile caches, least recently used first, with the pixels each held when last kept.
+    std::vector<std::pair<CRemoteImage*, uint64_t>> m_tileCaches;
 };

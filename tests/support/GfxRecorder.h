@@ -52,7 +52,10 @@ public:
         return TRUE;
     }
     void ClearClip() override { Add("unclip"); }
-    void DrawImage(DWORD id, int x, int y) override { Add("image %lu %d,%d", (unsigned long)id, x, y); }
+    void TileImage(DWORD id, const RECT& r, int x, int y) override {
+        Add("tile %lu %ld,%ld,%ld,%ld from %d,%d", (unsigned long)id, (long)r.left, (long)r.top, (long)r.right,
+            (long)r.bottom, x, y);
+    }
     void DrawImageStretched(DWORD id, int x, int y, int w, int h) override {
         Add("stretch %lu %d,%d %dx%d", (unsigned long)id, x, y, w, h);
     }

@@ -162,41 +162,42 @@ TEST(GfxCommands, TextWithoutItsNulStopsAtTheEndOfItsRecord) {
               (Calls{"clip 0,0,9,9", "fonttext 7 1,2 'c' ff0000", "unclip"}));
 }
 
-TEST(GfxCommands, TilesCoverTheRectangleFromThePhase) {
-    Display d;
-    d.target.images[5] = {10, 20};
-    EXPECT_EQ(d.Frame(GfxBlock().Tile(5, 0, 0, 4, 2, 30, 40)),
-              (Calls{"clip 4,2,34,42", "image 5 4,2", "image 5 14,2", "image 5 24,2", "image 5 4,22", "image 5 14,22",
-                     "image 5 24,22", "unclip"}));
-    // A phase of one pixel shifts every tile left and adds a column clipped at the right.
-    EXPECT_EQ(d.Frame(GfxBlock().Tile(5, 1, 0, 4, 2, 30, 20)),
-              (Calls{"clip 4,2,34,22", "image 5 3,2", "image 5 13,2", "image 5 23,2", "image 5 33,2", "unclip"}));
-    // A phase larger than the image starts further out; tiles wholly left of or above the area are skipped.
-    EXPECT_EQ(d.Frame(GfxBlock().Tile(5, 25, 45, 4, 2, 10, 10)),
-              (Calls{"clip 4,2,14,12", "image 5 -1,-3", "image 5 9,-3", "unclip"}));
-}
-
-TEST(GfxCommands, TilesOutsideTheSurfaceAreNotEnumerated) {
-    Display d;
-    d.target.surface = {50, 40};
+TEST(GfxCommands, TilingIsHandedOverWholeWithItsFirstTile) {
+    Display d; // surface 100 x 80
     d.target.images[1] = {1, 1};
     d.target.images[2] = {0, 8};
     d.target.images[3] = {8, 0};
     d.target.images[4] = {16, 16};
-    // A 4 G by 4 G rectangle of 1-pixel tiles: only the 2 x 2 tiles on the surface.
-    Calls big = d.Frame(GfxBlock().Tile(1, 0, 0, 48, 38, 0xFFFFFFFF, 0xFFFFFFFF));
-    EXPECT_EQ(
-        big, (Calls{"clip 48,38,50,40", "image 1 48,38", "image 1 49,38", "image 1 48,39", "image 1 49,39", "unclip"}));
-    // Zero-sized images and rectangles off the surface draw nothing.
-    EXPECT_EQ(d.Frame(GfxBlock()
-                          .Tile(2, 0, 0, 0, 0, 10, 10)
-                          .Tile(3, 0, 0, 0, 0, 10, 10)
-                          .Tile(4, 0, 0, 50, 0, 10, 10)
-                          .Tile(4, 0, 0, 0, 0, 0, 10)),
-              Calls{});
-    // The last tile of a huge phase lands just inside.
-    EXPECT_EQ(d.Frame(GfxBlock().Tile(4, 65535, 0, 0, 0, 40, 16)),
-              (Calls{"clip 0,0,40,16", "image 4 -15,0", "image 4 1,0", "image 4 17,0", "image 4 33,0", "unclip"}));
+    d.target.images[5] = {10, 20};
+    d.target.images[6] = {0xFFFFFFFF, 0xFFFFFFFF};
+    struct Case {
+        const char* name;
+        GfxBlock record;
+        Calls expected;
+    };
+    const Case cases[] = {
+        {"phase 0: tiles from the corner", GfxBlock().Tile(5, 0, 0, 4, 2, 30, 40), {"tile 5 4,2,34,42 from 4,2"}},
+        {"phase 1 shifts every tile one pixel left",
+         GfxBlock().Tile(5, 1, 0, 4, 2, 30, 20),
+         {"tile 5 4,2,34,22 from 3,2"}},
+        {"a phase past the image starts further out",
+         GfxBlock().Tile(5, 25, 45, 4, 2, 10, 10),
+         {"tile 5 4,2,14,12 from -1,-3"}},
+        {"the last tile of a huge phase", GfxBlock().Tile(4, 65535, 0, 0, 0, 40, 16), {"tile 4 0,0,40,16 from -15,0"}},
+        {"4 G by 4 G of 1-pixel tiles: only the surface",
+         GfxBlock().Tile(1, 0, 0, 98, 78, 0xFFFFFFFF, 0xFFFFFFFF),
+         {"tile 1 98,78,100,80 from 98,78"}},
+        {"a 4 G tile with the largest phase",
+         GfxBlock().Tile(6, 65535, 65535, 0, 0, 50, 50),
+         {"tile 6 0,0,50,50 from -65535,-65535"}},
+        {"zero-width image", GfxBlock().Tile(2, 0, 0, 0, 0, 10, 10), {}},
+        {"zero-height image", GfxBlock().Tile(3, 0, 0, 0, 0, 10, 10), {}},
+        {"rectangle right of the surface", GfxBlock().Tile(4, 0, 0, 100, 0, 10, 10), {}},
+        {"empty rectangle", GfxBlock().Tile(4, 0, 0, 0, 0, 0, 10), {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(d.Frame(c.record), c.expected) << c.name;
+    }
 }
 
 TEST(GfxCommands, UnknownImagesAndFontsAreRequestedOncePerCommand) {
@@ -216,12 +217,11 @@ TEST(GfxCommands, ImagesAndFontTextDrawInsideTheirClipRectangles) {
     EXPECT_EQ(d.Frame(GfxBlock().Image(3, -5, 6, 80, -60, 1, 2, 30, 40).FontText(8, 1, 70, 60, 10, 5, -2, 3, "Go")),
               (Calls{"clip 1,2,31,42", "stretch 3 -5,6 80x-60", "unclip", "clip 70,60,10,5",
                      "fonttext 8 -2,3 'Go' ff0000", "unclip"}));
+    // An image of no size is still stretched: a gradient reference of width 0 draws the whole gradient.
+    d.target.images[4] = {0, 7};
+    EXPECT_EQ(d.Frame(GfxBlock().Image(4, 2, 3, 20, 10, 0, 0, 50, 50)),
+              (Calls{"clip 0,0,50,50", "stretch 4 2,3 20x10", "unclip"}));
     // A clip region that cannot be made draws nothing.
     d.target.clipFails = true;
-    d.target.images[4] = {2, 2};
-    EXPECT_EQ(d.Frame(GfxBlock()
-                          .Image(3, 0, 0, 5, 5, 0, 0, 5, 5)
-                          .FontText(8, 1, 0, 0, 5, 5, 0, 0, "x")
-                          .Tile(4, 0, 0, 0, 0, 10, 10)),
-              Calls{});
+    EXPECT_EQ(d.Frame(GfxBlock().Image(3, 0, 0, 5, 5, 0, 0, 5, 5).FontText(8, 1, 0, 0, 5, 5, 0, 0, "x")), Calls{});
 }

@@ -341,6 +341,9 @@ TEST_F(DisplayPaint, UploadsReplaceByIdAndAFailedUploadKeepsTheOlder) {
     Dispatch(*Upload("ImgC", {0, 6, 1, 100, 50, 0}, {}));
     ASSERT_NE(images.FindImage(6), nullptr);
     EXPECT_EQ(images.FindImage(6)->m_kind, (DWORD)CRemoteImage::KIND_GRADIENT);
+    Dispatch(*Upload("ImgC", {0, 7, 1, 0xFFFFFFFF, 0, 0}, {})); // a reference of any size is kept
+    ASSERT_NE(images.FindImage(7), nullptr);
+    EXPECT_EQ(images.FindImage(7)->m_width, 0xFFFFFFFFu);
 
     FontBlobFile font;
     font.glyphs['A'] = FontBlobFile::FromRows({"#", "#"});

@@ -102,8 +102,6 @@ TEST(CRemoteImage, LoadsThatFailKeepNoSurfaces) {
                                 auto& f) { return !!i.LoadBmp(dc, f.data(), (DWORD)f.size(), FALSE); }},
         {"create type 2",
          [](CRemoteImage& i, CDC* dc, const BYTE*, auto&, auto&) { return !!i.Create(dc, 2, 10, 10, FALSE); }},
-        {"gradient reference over the cap",
-         [](CRemoteImage& i, CDC* dc, const BYTE*, auto&, auto&) { return !!i.Create(dc, 1, 4097, 10, FALSE); }},
     };
     for (const Case& c : cases) {
         CRemoteImage image(&manager);
@@ -240,6 +238,15 @@ TEST(CRemoteImage, GradientReferencesStretchTheSharedGradient) {
     EXPECT_LE(ColourDistance(pixels.At(1, 50), WHITE), 40);
     EXPECT_LE(ColourDistance(pixels.At(50, 1), RGB(0, 255, 255)), 40);
     EXPECT_EQ(pixels.At(101, 51), GREY);
+
+    // A reference holds no pixels: any size is kept as it is.
+    for (DWORD side : {0u, 4097u, 0xFFFFFFFFu}) {
+        CRemoteImage any(&manager);
+        ASSERT_TRUE(any.Create(&screen, 1, side, 0xFFFFFFFF - side, FALSE)) << side;
+        EXPECT_EQ(any.m_width, side);
+        EXPECT_EQ(any.m_height, 0xFFFFFFFF - side);
+        EXPECT_EQ(any.m_colour, nullptr);
+    }
 
     // One gradient serves every reference.
     CRemoteImage* gradient = manager.GetGradientImage(&screen);

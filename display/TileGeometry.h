@@ -1,0 +1,81 @@
+// Tiling geometry: where the tiles of a repeated image start, how a small image is repeated into a pattern that
+// one brush fill lays over the whole area, and how the visible part of a stretched gradient tile is made with
+// coordinates that GDI accepts. Portable: the display's images draw with it, tests model it pixel by pixel.
+#pragma once
+
+#include "framework/WinTypes.h"
+
+#include <cstdint>
+
+// The first of the starts origin + k * step (k >= 0, step > 0) at or before lo; origin itself when lo <= origin.
+int64_t FirstTileStart(int64_t origin, int64_t step, int64_t lo);
+
+// (value mod period) in [0, period).
+int64_t PositiveModulo(int64_t value, int64_t period);
+
+// Calls part(dest, srcX, srcY) for the piece of every tile that lies inside area: tiles of width x height start
+// at (firstX + i * width, firstY + j * height), i, j >= 0, with the first at or before the area's left and top.
+template <typename Part>
+void ForEachTilePart(const RECT& area, int64_t firstX, int64_t firstY, DWORD width, DWORD height, Part part) {
+    if (width == 0 || height == 0) {
+        return;
+    }
+    for (int64_t y = firstY; y < area.bottom; y += height) {
+        const int64_t top = y > area.top ? y : area.top, bottom = y + height < area.bottom ? y + height : area.bottom;
+        for (int64_t x = firstX; x < area.right; x += width) {
+            const int64_t left = x > area.left ? x : area.left, right = x + width < area.right ? x + width : area.right;
+            part(RECT{(LONG)left, (LONG)top, (LONG)right, (LONG)bottom}, (int)(left - x), (int)(top - y));
+        }
+    }
+}
+
+// How an image is tiled. An opaque image narrower than TILE_PATTERN_MIN_WIDTH is repeated sideways into a
+// pattern that one brush fill lays over the whole area (a fill copies whole pattern rows, so narrow patterns cost
+// a call per few pixels). An image with transparent pixels is repeated both ways into a block of at least
+// TILE_BLOCK_MIN_WIDTH x TILE_BLOCK_MIN_HEIGHT and blitted block by block, mask then colours (Wine's raster
+// operations with a pattern brush are slower than with a small source). A tile that is large both ways is
+// blitted tile by tile: there are few of them.
+constexpr DWORD TILE_PATTERN_MIN_WIDTH = 128;
+constexpr DWORD TILE_BLOCK_MIN_WIDTH = 256, TILE_BLOCK_MIN_HEIGHT = 64;
+
+struct TilePlan {
+    enum Method { TILE_BY_TILE, PATTERN, BLOCKS } method;
+    DWORD repeatX, repeatY; // copies of the image across and down in the pattern or block
+    DWORD width, height;    // of the pattern or block: the image's times the repeats
+};
+// masked: the image has both transparent and opaque pixels. budget: the most pixels a pattern or block may hold
+// (the visible area); one that would not fit repeats less, and when even one image does not fit, the tiles are
+// blitted one by one.
+TilePlan PlanTiling(DWORD width, DWORD height, BOOL masked, uint64_t budget);
+
+// Filling a row (or column) of total pixels whose first `side` pixels hold the image, by doubling: copy i takes
+// the pixels [0, length) to [at, at + length). At most 32 copies.
+struct TileCopy {
+    DWORD at, length;
+};
+int ReplicationCopies(DWORD side, DWORD total, TileCopy copies[32]);
+
+// One axis of the pixels held for a tiled gradient reference: the whole tile stretched when its side fits in
+// the visible side (the held pixels then repeat every side pixels from the first tile), else only the span of
+// the area, [lo, hi), with the parts of the one or two tiles that cross it. Each stretch maps the gradient's
+// source pixels [srcStart, srcStart + srcLength) onto held pixels [destStart, destStart + destLength), which may
+// reach far outside the held span: only the part inside is drawn. A tile too large for the stretch arithmetic of
+// GDI (its side times the source's past 2^31) takes only the source pixels around the span, so that the stretch
+// stays within it; the pixels then differ from the whole stretch by at most a rounding step.
+struct GradientStretch {
+    int64_t destStart, destLength;
+    int srcStart, srcLength;
+};
+struct GradientAxis {
+    BOOL whole;        // the held pixels are the whole tile
+    int64_t heldStart; // surface position of the first held pixel when the area's span is held; else the first tile
+    DWORD heldLength;  // held pixels along the axis
+    int stretches;     // 1 or 2
+    GradientStretch stretch[2];
+};
+// Side: the tile's; sourceSide: the gradient's; first: the first tile start at or before lo; [lo, hi): the area;
+// visibleSide: the surface's. Spans longer than GRADIENT_MAX_HELD are cut there (no surface is that large).
+constexpr int64_t GRADIENT_MAX_HELD = 16384;
+GradientAxis PlanGradientAxis(DWORD side, DWORD sourceSide, int64_t first, int64_t lo, int64_t hi, DWORD visibleSide);
+// Largest side that is stretched from the whole source.
+constexpr int64_t GRADIENT_WHOLE_SOURCE_MAX_SIDE = int64_t(1) << 20;

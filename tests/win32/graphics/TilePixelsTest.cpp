@@ -1,0 +1,307 @@
+// TILEIMAGE through the display's images against the same tiles drawn one by one with direct GDI calls (a Draw
+// at every tile start under the rectangle's clip region), every pixel compared: exactly for images, within the
+// halftone tolerance for gradient references.
+#include "TestSurface.h"
+
+#include "display/win32/GdiGfxTarget.h"
+#include "display/win32/RemoteImage.h"
+#include "display/win32/RemoteImageManager.h"
+#include "support/BmpFile.h"
+#include "support/GfxBlock.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+const int W = 64, H = 48;
+
+struct Rect {
+    int left, top;
+    DWORD width, height;
+};
+const Rect kRects[] = {
+    {0, 0, W, H}, {3, 2, 17, 9}, {W - 5, H - 4, 100, 100}, {1, 0, 0xFFFFFFFF, 5}, {0, 7, 40, 0xFFFFFFFF}};
+
+// Blocks of many colours, so that what a transparent pixel leaves shows.
+struct Background : TestSurface {
+    Background() : TestSurface(W, H) {
+        for (int y = 0; y < H; y += 3) {
+            for (int x = 0; x < W; x += 5) {
+                dc.FillSolidRect(CRect(x, y, x + 5, y + 3), RGB(x * 2 + 7, y * 3 + 11, (x + y) * 5 & 0xFF));
+            }
+        }
+    }
+    void Onto(TestSurface& s) { s.dc.BitBlt(0, 0, W, H, &dc, 0, 0, SRCCOPY); }
+};
+
+// The tiling the way the command describes it: the rectangle as the clip region, a Draw at every tile start.
+void TileOneByOne(CDC& dc, CRemoteImageManager& images, CRemoteImage& image, int phaseX, int phaseY, const Rect& r) {
+    const int64_t right = std::min<int64_t>((int64_t)r.left + r.width, W);
+    const int64_t bottom = std::min<int64_t>((int64_t)r.top + r.height, H);
+    CRgn clip;
+    clip.CreateRectRgn(r.left, r.top, (int)right, (int)bottom);
+    dc.SelectClipRgn(&clip);
+    const int64_t w = image.m_width, h = image.m_height;
+    for (int64_t y = r.top - phaseY; y < bottom; y += h) {
+        for (int64_t x = r.left - phaseX; x < right; x += w) {
+            if (x + w <= r.left || y + h <= r.top) {
+                continue; // wholly outside: changes nothing
+            }
+            if (image.m_kind == CRemoteImage::KIND_GRADIENT) {
+                CRemoteImage* gradient = images.GetGradientImage(&dc);
+                dc.SetStretchBltMode(HALFTONE);
+                dc.StretchBlt((int)x, (int)y, (int)w, (int)h, gradient->m_colour, 0, 0, 1024, 768, SRCCOPY);
+            } else if (image.m_transparent) {
+                dc.BitBlt((int)x, (int)y, (int)w, (int)h, image.m_mask, 0, 0, SRCAND);
+                dc.BitBlt((int)x, (int)y, (int)w, (int)h, image.m_colour, 0, 0, SRCPAINT);
+            } else {
+                dc.BitBlt((int)x, (int)y, (int)w, (int)h, image.m_colour, 0, 0, SRCCOPY);
+            }
+        }
+    }
+    dc.SelectClipRgn(nullptr);
+}
+
+// The largest per-channel distance between the two surfaces, and where the first pixel beyond tolerance lies.
+std::string Compare(const SurfacePixels& a, const SurfacePixels& b, int tolerance) {
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
+            if (ColourDistance(a.At(x, y), b.At(x, y)) > tolerance) {
+                char text[96];
+                snprintf(text, sizeof text, "(%d, %d): %06lx, one by one %06lx", x, y, (unsigned long)a.At(x, y),
+                         (unsigned long)b.At(x, y));
+                return text;
+            }
+        }
+    }
+    return "";
+}
+
+class TilePixels : public ::testing::Test {
+protected:
+    TestSurface fast{W, H}, slow{W, H};
+    Background background;
+    CRemoteImageManager images;
+
+    CRemoteImage* Raw(DWORD id, DWORD w, DWORD h, char kind) {
+        // kind: 'o' RGB; 'm' RGBA with every third pixel transparent; 'a' RGBA all opaque; 't' RGBA all transparent.
+        const bool alpha = kind != 'o';
+        std::vector<BYTE> pixels;
+        for (DWORD i = 0; i < w * h; ++i) {
+            pixels.push_back((BYTE)(i * 37 + 5));
+            pixels.push_back((BYTE)(i * 91 + 100));
+            pixels.push_back((BYTE)(i * 53 + 200));
+            if (alpha) {
+                pixels.push_back(kind == 't' || (kind == 'm' && (i * 7 + i / w) % 3 == 0) ? 0 : 255);
+            }
+        }
+        return Add(id, [&](CRemoteImage& image) {
+            return image.LoadRaw(&fast.screen, pixels.data(), (DWORD)pixels.size(), w, h, alpha);
+        });
+    }
+    template <typename Load> CRemoteImage* Add(DWORD id, Load load) {
+        auto image = std::make_unique<CRemoteImage>(&images);
+        if (!load(*image)) {
+            return nullptr;
+        }
+        image->m_id = id;
+        images.AddImage(image.get());
+        return image.release();
+    }
+    // Runs one TILEIMAGE record on the fast surface and draws it tile by tile on the other; "" when they agree.
+    std::string Tile(CRemoteImage& image, int phaseX, int phaseY, const Rect& r, int tolerance) {
+        background.Onto(fast);
+        background.Onto(slow);
+        // Text commands leave their colours on the surface; monochrome blits take theirs from it.
+        fast.dc.SetTextColor(RGB(255, 0, 0));
+        fast.dc.SetBkColor(RGB(0, 0, 255));
+        const GfxBlock block =
+            GfxBlock()
+                .Begin()
+                .Tile(image.m_id, (WORD)phaseX, (WORD)phaseY, (WORD)r.left, (WORD)r.top, r.width, r.height)
+                .Finish();
+        BOOL inFrame = FALSE;
+        COLORREF palette[256] = {};
+        CGdiGfxTarget target(&fast.dc, fast.Size(), fast.Size(), &images, nullptr);
+        ExecuteGfxBlock(block.Data(), block.Size(), inFrame, palette, target);
+        TileOneByOne(slow.dc, images, image, phaseX, phaseY, r);
+        return Compare(fast.Read(), slow.Read(), tolerance);
+    }
+    void EveryPhaseAndRect(CRemoteImage& image, int tolerance, const char* name) {
+        const int w = (int)std::min<DWORD>(image.m_width, 65535), h = (int)std::min<DWORD>(image.m_height, 65535);
+        const std::pair<int, int> phases[] = {{0, 0}, {1, 0}, {0, 1}, {w - 1, h - 1}, {w + 1, 2}, {65535, 65534}};
+        std::set<std::pair<int, int>> seen; // phases a whole number of tiles apart draw the same
+        for (const auto& p : phases) {
+            if (!seen.insert({p.first % w, p.second % h}).second) {
+                continue;
+            }
+            for (const Rect& r : kRects) {
+                EXPECT_EQ(Tile(image, p.first, p.second, r, tolerance), "")
+                    << name << " phase " << p.first << "," << p.second << " rect " << r.left << "," << r.top << " "
+                    << r.width << "x" << r.height;
+            }
+        }
+    }
+};
+} // namespace
+
+TEST_F(TilePixels, ImagesTileAsTheirTilesDrawnOneByOne) {
+    BmpFile bmp; // 5 x 3, magenta transparent where (x + y) % 3 == 0
+    bmp.width = 5;
+    bmp.height = 3;
+    for (int i = 0; i < 15; ++i) {
+        const bool hidden = (i % 5 + i / 5) % 3 == 0;
+        bmp.pixels.push_back(hidden ? 255 : (BYTE)(i * 16));
+        bmp.pixels.push_back(hidden ? 0 : (BYTE)(255 - i * 8));
+        bmp.pixels.push_back(hidden ? 255 : 90);
+        if (i % 5 == 4) {
+            bmp.pixels.insert(bmp.pixels.end(), {0}); // rows of 15 bytes padded to 16
+        }
+    }
+    const std::vector<BYTE> file = bmp.Bytes();
+    const struct {
+        const char* name;
+        CRemoteImage* image;
+    } cases[] = {
+        {"1x1 RGB", Raw(1, 1, 1, 'o')},
+        {"3x2 RGB", Raw(2, 3, 2, 'o')},
+        {"3x2 RGBA mixed", Raw(3, 3, 2, 'm')},
+        {"1x1 RGBA opaque", Raw(4, 1, 1, 'a')},
+        {"2x2 RGBA hidden", Raw(5, 2, 2, 't')},
+        {"5x3 BMP magenta",
+         Add(6, [&](CRemoteImage& i) { return i.LoadBmp(&fast.screen, file.data(), (DWORD)file.size(), TRUE); })},
+        {"40x40 RGBA mixed: no room to repeat it", Raw(7, 40, 40, 'm')},
+        {"130x5 RGB: wide enough already", Raw(8, 130, 5, 'o')},
+        {"300x70 RGBA mixed: tile by tile", Raw(9, 300, 70, 'm')},
+        {"9x50 RGBA mixed: taller than the surface", Raw(10, 9, 50, 'm')},
+    };
+    for (const auto& c : cases) {
+        ASSERT_NE(c.image, nullptr) << c.name;
+        EveryPhaseAndRect(*c.image, 0, c.name);
+    }
+    // Whatever they hold for tiling stays within the visible area.
+    uint64_t held = 0;
+    for (const auto& c : cases) {
+        held += c.image->GetTileCachePixels();
+    }
+    EXPECT_LE(held, (uint64_t)W * H);
+}
+
+TEST_F(TilePixels, GradientReferencesTileAsTheirStretchesDrawnOneByOne) {
+    // Whole tiles (sides up to the surface's) and tiles of which only the part crossing the area is made.
+    const std::pair<DWORD, DWORD> sizes[] = {{1, 1},    {3, 5},     {7, 2},       {64, 48},
+                                             {100, 50}, {200, 300}, {4096, 4096}, {65535, 9}};
+    DWORD id = 20;
+    for (const auto& size : sizes) {
+        CRemoteImage* reference = Add(id++, [&](CRemoteImage& i) {
+            return i.Create(&fast.screen, CRemoteImage::TYPE_GRADIENT, size.first, size.second, FALSE);
+        });
+        ASSERT_NE(reference, nullptr);
+        // Halftone rounding differs by up to 4 where a stretched tile is cut by the clip region.
+        EveryPhaseAndRect(*reference, 4,
+                          ("gradient " + std::to_string(size.first) + "x" + std::to_string(size.second)).c_str());
+    }
+}
+
+TEST_F(TilePixels, GradientReferencesOfAnySizeDrawOnlyWhatShows) {
+    // Too large for the stretch above to serve as a reference: checked against the gradient's own colours at the
+    // spots of the tile that show, 65535 pixels in from its left (the phase) and from its top. Every size here
+    // magnifies, where halftone stretching follows the colours between pixel centres.
+    const std::pair<DWORD, DWORD> sizes[] = {{0xFFFFFFFF, 0xFFFFFFFF}, {0x80000000, 2000}, {(1u << 20) + 5, 1u << 21}};
+    DWORD id = 40;
+    for (const auto& size : sizes) {
+        CRemoteImage* reference = Add(id++, [&](CRemoteImage& i) {
+            return i.Create(&fast.screen, CRemoteImage::TYPE_GRADIENT, size.first, size.second, FALSE);
+        });
+        ASSERT_NE(reference, nullptr);
+        EXPECT_EQ(reference->m_width, size.first);
+        for (const Rect& r : kRects) {
+            background.Onto(fast);
+            const GfxBlock block = GfxBlock()
+                                       .Begin()
+                                       .Tile(reference->m_id, 65535, 0, (WORD)r.left, (WORD)r.top, r.width, r.height)
+                                       .Finish();
+            BOOL inFrame = FALSE;
+            COLORREF palette[256] = {};
+            CGdiGfxTarget target(&fast.dc, fast.Size(), fast.Size(), &images, nullptr);
+            ExecuteGfxBlock(block.Data(), block.Size(), inFrame, palette, target);
+            const SurfacePixels p = fast.Read();
+            const int right = (int)std::min<int64_t>((int64_t)r.left + r.width, W) - 1;
+            const int bottom = (int)std::min<int64_t>((int64_t)r.top + r.height, H) - 1;
+            for (const POINT at : {POINT{r.left, r.top}, POINT{right, bottom}}) {
+                // Where the pixel's centre falls in the 1024 x 768 gradient.
+                const double sx = (at.x - r.left + 65535 + 0.5) * 1024 / size.first;
+                const double sy = (at.y - r.top + 0.5) * 768 / size.second;
+                const DWORD rgb = HsvToRgb(6 * sx / 1023, 1 - sy / 767, 1);
+                const COLORREF want = RGB(rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF);
+                EXPECT_LE(ColourDistance(p.At(at.x, at.y), want), 24)
+                    << size.first << "x" << size.second << " at " << at.x << "," << at.y;
+            }
+            EXPECT_LE(reference->GetTileCachePixels(), (uint64_t)W * H);
+        }
+    }
+}
+
+TEST_F(TilePixels, DrawImageStretchesTheWholeGradientWhateverTheReferenceSize) {
+    CRemoteImage* empty =
+        Add(50, [&](CRemoteImage& i) { return i.Create(&fast.screen, CRemoteImage::TYPE_GRADIENT, 0, 7, FALSE); });
+    CRemoteImage* large = Add(51, [&](CRemoteImage& i) {
+        return i.Create(&fast.screen, CRemoteImage::TYPE_GRADIENT, 0xFFFFFFFF, 0xFFFFFFFF, FALSE);
+    });
+    ASSERT_NE(empty, nullptr);
+    ASSERT_NE(large, nullptr);
+    for (DWORD id : {50u, 51u}) {
+        background.Onto(fast);
+        background.Onto(slow);
+        const GfxBlock block = GfxBlock().Begin().Image(id, 5, 4, 60, 40, 0, 0, W, H).Finish();
+        BOOL inFrame = FALSE;
+        COLORREF palette[256] = {};
+        CGdiGfxTarget target(&fast.dc, fast.Size(), fast.Size(), &images, nullptr);
+        ExecuteGfxBlock(block.Data(), block.Size(), inFrame, palette, target);
+        slow.dc.SetStretchBltMode(HALFTONE);
+        slow.dc.StretchBlt(5, 4, 60, 40, images.GetGradientImage(&slow.dc)->m_colour, 0, 0, 1024, 768, SRCCOPY);
+        EXPECT_EQ(Compare(fast.Read(), slow.Read(), 0), "") << id;
+    }
+}
+
+TEST_F(TilePixels, TilingReleasesWhatItHeldWithItsImages) {
+    const DWORD before = GdiObjectsLeft();
+    ASSERT_GT(before, 1000u);
+    for (DWORD id = 1; id <= 30; ++id) {
+        CRemoteImage* image =
+            id % 3 == 0 ? Add(id,
+                              [&](CRemoteImage& i) {
+                                  return i.Create(&fast.screen, CRemoteImage::TYPE_GRADIENT, id, id * 2, FALSE);
+                              })
+                        : Raw(id, id, 3, id % 2 ? 'm' : 'o');
+        ASSERT_NE(image, nullptr);
+        Tile(*image, 1, 1, kRects[0], 255);
+    }
+    images.DeleteAll();
+    EXPECT_EQ(GdiObjectsLeft(), before);
+}
+
+TEST_F(TilePixels, AtMostAHundredAndTwentyEightImagesHoldWhatTheyMadeForTiling) {
+    TestSurface large(512, 512); // room for two thousand patterns of 1-pixel images
+    std::vector<CRemoteImage*> tiled;
+    for (DWORD id = 1; id <= 200; ++id) {
+        tiled.push_back(Raw(id, 1, 1, 'o'));
+        ASSERT_NE(tiled.back(), nullptr);
+        const GfxBlock block = GfxBlock().Begin().Tile(id, 0, 0, 0, 0, 16, 16).Finish();
+        BOOL inFrame = FALSE;
+        COLORREF palette[256] = {};
+        CGdiGfxTarget target(&large.dc, large.Size(), large.Size(), &images, nullptr);
+        ExecuteGfxBlock(block.Data(), block.Size(), inFrame, palette, target);
+    }
+    size_t holding = 0;
+    for (size_t i = 0; i < tiled.size(); ++i) {
+        holding += tiled[i]->GetTileCachePixels() > 0;
+        EXPECT_EQ(tiled[i]->GetTileCachePixels() > 0, i >= tiled.size() - CRemoteImageManager::TILE_CACHE_MAX_IMAGES)
+            << "the most recently used keep theirs: " << i;
+    }
+    EXPECT_EQ(holding, CRemoteImageManager::TILE_CACHE_MAX_IMAGES);
+}
