@@ -14,6 +14,7 @@ CRemoteImageManager::CRemoteImageManager() = default;
 
 CRemoteImageManager::~CRemoteImageManager() {
     DeleteAll();
+    DeleteSpareSurfaces();
 }
 
 void CRemoteImageManager::AddImage(CRemoteImage* image) {
@@ -65,7 +66,6 @@ void CRemoteImageManager::DeleteAll() {
         delete (CRemoteFont*)value;
     }
     m_fonts.RemoveAll();
-    DeleteSpareSurfaces();
 }
 
 CRemoteImage* CRemoteImageManager::GetGradientImage(CDC* dc) {

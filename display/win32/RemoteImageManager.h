@@ -44,10 +44,11 @@ public:
     void ForgetTileCache(CRemoteImage* image);
 
     // Surfaces of deleted images, kept (within SPARE_SURFACE_BYTES and SPARE_SURFACES, the oldest going first)
-    // for the next image of the same size and depth, until DeleteAll. A new DIB section's memory comes fresh from
-    // the system and costs a page fault a page on first touch, more than decoding into it (under Wine on the
-    // benchmark machine about 20 us a page, 15 ms for 1024 x 768 colours), while Wine reuses the heap memory of
-    // its own bitmaps. A taken surface holds the pixels of the image it came from.
+    // for the next image of the same size and depth, also across DeleteAll: a desk uploads its images again on
+    // every link. A new DIB section's memory comes fresh from the system and costs a page fault a page on first
+    // touch, more than decoding into it (under Wine on the benchmark machine about 20 us a page, 15 ms for 1024 x
+    // 768 colours), while Wine reuses the heap memory of its own bitmaps. A taken surface holds the pixels of the
+    // image it came from.
     COffscreenMemDC* TakeSpareSurface(DWORD width, DWORD height, WORD bits);
     void KeepSpareSurface(COffscreenMemDC* surface, DWORD width, DWORD height, WORD bits);
     void DeleteSpareSurfaces();

@@ -183,7 +183,7 @@ TEST(CRemoteImage, ADeletedImagesSurfacesServeTheNextImageOfItsSize) {
     }
 }
 
-TEST(CRemoteImageManager, SpareSurfacesAreBoundedAndDeletedWithEverythingElse) {
+TEST(CRemoteImageManager, SpareSurfacesAreBoundedOutliveDeleteAllAndGoWithTheManager) {
     CClientDC screen(nullptr);
     const DWORD before = GdiObjectsLeft();
     {
@@ -202,9 +202,16 @@ TEST(CRemoteImageManager, SpareSurfacesAreBoundedAndDeletedWithEverythingElse) {
             }
             EXPECT_LE(manager.GetSpareSurfaceBytes(), CRemoteImageManager::SPARE_SURFACE_BYTES) << side;
         }
-        manager.GetGradientImage(&screen);
+        // A new link uploads the same images again: the spares outlive DeleteAll, within their bounds, and go
+        // with the manager.
+        const COffscreenMemDC* gradient = manager.GetGradientImage(&screen)->m_colour;
+        ASSERT_NE(gradient, nullptr);
         manager.DeleteAll();
-        EXPECT_EQ(manager.GetSpareSurfaceCount(), 0u);
+        EXPECT_LE(manager.GetSpareSurfaceCount(), CRemoteImageManager::SPARE_SURFACES);
+        EXPECT_LE(manager.GetSpareSurfaceBytes(), CRemoteImageManager::SPARE_SURFACE_BYTES);
+        CRemoteImage again(&manager);
+        ASSERT_TRUE(again.Create(&screen, CRemoteImage::TYPE_GRADIENT, 1024, 768, TRUE));
+        EXPECT_EQ(again.m_colour, gradient);
     }
     EXPECT_EQ(GdiObjectsLeft(), before);
 }

@@ -282,6 +282,7 @@ TEST_F(TilePixels, TilingReleasesWhatItHeldWithItsImages) {
         Tile(*image, 1, 1, kRects[0], 255);
     }
     images.DeleteAll();
+    images.DeleteSpareSurfaces(); // the images' own surfaces, kept for the next link's uploads
     EXPECT_EQ(GdiObjectsLeft(), before);
 }
 
