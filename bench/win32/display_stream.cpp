@@ -15,6 +15,7 @@
 //   upload 64 MB on a new link: 199 x memcpy (1.1 x memcpy into fresh memory) before, 183 x (1.4 x) after; a
 //     fresh page costs about 100 times its copy on this machine, and its cost varies by half from run to run
 //   hostile header: 0.005 ms before and after (no reserve for a few bytes), as a complete packet of its bytes
+#include "bench/win32/BenchClock.h"
 #include "tests/support/RecordingDisplayCore.h"
 
 #include <windows.h>
@@ -26,25 +27,9 @@
 namespace {
 volatile BYTE g_sink = 0; // keeps a copy into memory that is freed at once from being left out
 
-double Now() {
-    static LARGE_INTEGER frequency = {};
-    if (!frequency.QuadPart) {
-        ::QueryPerformanceFrequency(&frequency);
-    }
-    LARGE_INTEGER t;
-    ::QueryPerformanceCounter(&t);
-    return (double)t.QuadPart * 1000.0 / (double)frequency.QuadPart;
-}
-
 // Best of a few runs, in milliseconds.
 double Time(int runs, const std::function<void()>& work) {
-    double best = 1e300;
-    for (int run = 0; run < runs; ++run) {
-        const double start = Now();
-        work();
-        best = std::min(best, Now() - start);
-    }
-    return best;
+    return BenchBest(runs, 1, work);
 }
 
 class CCountingDisplay : public CRecordingDisplayCore {

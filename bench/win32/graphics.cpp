@@ -20,6 +20,7 @@
 //   codes without an end refused in 0.2-0.4 ms (before 5.1-5.6 ms); run-length codes ended at once, and a 1-bit
 //   file, loaded (16M black pixels) in 0.06-0.09 ms (before 1.4-1.8 s)
 //   GDI objects left: 65323 before, 65323 after 1001572 commands and 1000 uploads
+#include "bench/win32/BenchClock.h"
 #include "display/GfxCommands.h"
 #include "display/win32/GdiGfxTarget.h"
 #include "display/win32/RemoteFont.h"
@@ -40,29 +41,9 @@
 namespace {
 const int W = 1024, H = 768;
 
-double Now() {
-    static LARGE_INTEGER frequency = {};
-    if (!frequency.QuadPart) {
-        ::QueryPerformanceFrequency(&frequency);
-    }
-    LARGE_INTEGER t;
-    ::QueryPerformanceCounter(&t);
-    return (double)t.QuadPart * 1000.0 / (double)frequency.QuadPart;
-}
-
-// Best of a few runs, in milliseconds per call.
+// Best of five runs, in milliseconds per call.
 double Time(int repeats, const std::function<void()>& work) {
-    double best = 1e300;
-    for (int run = 0; run < 5; ++run) {
-        ::GdiFlush();
-        const double start = Now();
-        for (int i = 0; i < repeats; ++i) {
-            work();
-        }
-        ::GdiFlush();
-        best = std::min(best, (Now() - start) / repeats);
-    }
-    return best;
+    return BenchBest(5, repeats, work);
 }
 
 using testsupport::GdiObjectsLeft;

@@ -23,7 +23,7 @@
 #include "display/win32/RemoteImageManager.h"
 #include "tests/support/GfxBlock.h"
 
-#include "BenchClock.h"
+#include "bench/win32/BenchClock.h"
 
 #include <cstdio>
 #include <vector>
