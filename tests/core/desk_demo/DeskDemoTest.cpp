@@ -109,8 +109,8 @@ TEST(DeskDemo, EveryFrameDrawsTheWholePageFromItsOwnUploads) {
             }
         }
         for (const auto& image : target.images) {
-            EXPECT_TRUE(all.find("image " + std::to_string(image.first) + " ") != std::string::npos ||
-                        all.find("stretch " + std::to_string(image.first) + " ") != std::string::npos)
+            const std::string id = std::to_string(image.first) + " ";
+            EXPECT_TRUE(all.find("tile " + id) != std::string::npos || all.find("stretch " + id) != std::string::npos)
                 << "image " << image.first << " is never drawn";
         }
         for (DWORD font : target.fonts) {
