@@ -59,7 +59,7 @@ CRemoteListener::CRemoteListener(WORD port) : m_listenPort(port) {}
 
 CRemoteListener::~CRemoteListener() {
     Stop();
-    m_desks.DeleteAll();
+    DeleteAllDesks();
 }
 
 BOOL CRemoteListener::Start() {
