@@ -5,7 +5,7 @@
 namespace {
 const UINT kTickMs = 1000;
 // Datagrams handled per read notification. Winsock posts a new FD_READ after each receive while data is still
-// waiting, so the rest follow on the next notification and a flood cannot hold the user-interface thread.
+// waiting, so the rest follow on the next notification and other posted messages take their turn meanwhile.
 const int kMaxDatagramsPerNotification = 64;
 // A tick this much later than its period means the queue has not been empty meanwhile.
 const ULONGLONG kTickOverdueMs = kTickMs + kTickMs / 2;
