@@ -65,9 +65,9 @@ void SetTickSourceForTest(DWORD (*source)()) {
 
 CXTime CXTime::GetCurrentTime() {
     CXTime value;
-    time_t now = std::time(nullptr);
-    if (now != (time_t)-1) {
-        value.SetTime((int64_t)now);
+    int64_t now = XTimeSystemSeconds();
+    if (now != -1) {
+        value.SetTime(now);
     }
     return value;
 }

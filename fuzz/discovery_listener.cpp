@@ -1,6 +1,6 @@
 // Desk discovery: the input is first handed over whole as one datagram, then read as a script of operations
 // (datagrams from a few senders, ticks of the injected clock, manual desks added and removed), checking the
-// list's invariants after each.
+// list's invariants after each, and that the address index finds what a walk of the list finds.
 #include "foundation/Log.h"
 #include "foundation/XTime.h"
 #include "protocol/RemoteListenerCore.h"
@@ -17,6 +17,7 @@ DWORD FakeTick() {
 }
 
 const char* const kAddresses[] = {"127.0.0.1", "127.0.0.2", "DeskHost", "deskhost"};
+const char* const kAsked[] = {"127.0.0.1", "127.0.0.2", "DeskHost", "deskhost", "DESKHOST", "127.0.0.3", ""};
 
 class CCheckingListener : public CRemoteListenerCore {
 public:
@@ -31,8 +32,17 @@ public:
             held = held || d == desk;
             ++count;
         }
-        if (count != GetDeskList().GetCount() || (mustHold && !held)) {
+        if (count != GetDeskList().GetCount() || (mustHold && !held) || !IsIndexInStep()) {
             abort();
+        }
+        for (const char* address : kAsked) {
+            CRemoteListenerDesk* walked = GetFirstDesk();
+            while (walked && walked->m_address.CompareNoCase(address) != 0) {
+                walked = walked->GetNextDesk();
+            }
+            if (FindDesk(address) != walked) {
+                abort();
+            }
         }
     }
     CRemoteListenerDesk* At(unsigned index) const {

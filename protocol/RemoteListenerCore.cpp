@@ -4,6 +4,7 @@
 #include "foundation/XTime.h"
 #include "protocol/RemoteNetworkPacket.h"
 
+#include <cctype>
 #include <new>
 
 RemoteLocateResult ParseRemoteLocateMessage(CRemoteNetworkPacket& datagram, RemoteLocateMessage& message) {
@@ -25,7 +26,86 @@ RemoteLocateResult ParseRemoteLocateMessage(CRemoteNetworkPacket& datagram, Remo
 }
 
 CRemoteListenerCore::~CRemoteListenerCore() {
+    DeleteAllDesks();
+}
+
+std::string CRemoteListenerCore::AddressKey(const char* address) {
+    std::string key(address ? address : "");
+    for (char& ch : key) {
+        ch = (char)tolower((unsigned char)ch);
+    }
+    return key;
+}
+
+CRemoteListenerDesk* CRemoteListenerCore::FindDesk(const char* address) const {
+    if (!address) {
+        address = "";
+    }
+    auto found = m_byAddress.find(AddressKey(address));
+    if (found == m_byAddress.end()) {
+        return nullptr;
+    }
+    for (CRemoteListenerDesk* desk : found->second) {
+        if (desk->m_address.CompareNoCase(address) == 0) {
+            return desk;
+        }
+    }
+    return nullptr;
+}
+
+void CRemoteListenerCore::Append(CRemoteListenerDesk* desk) {
+    m_desks.AddTail(desk);
+    m_byAddress[AddressKey(desk->m_address)].push_back(desk);
+}
+
+void CRemoteListenerCore::Delete(CRemoteListenerDesk* desk) {
+    auto found = m_byAddress.find(AddressKey(desk->m_address));
+    if (found != m_byAddress.end()) {
+        std::vector<CRemoteListenerDesk*>& records = found->second;
+        for (auto it = records.begin(); it != records.end(); ++it) {
+            if (*it == desk) {
+                records.erase(it);
+                break;
+            }
+        }
+        if (records.empty()) {
+            m_byAddress.erase(found);
+        }
+    }
+    delete desk;
+}
+
+void CRemoteListenerCore::DeleteAllDesks() {
+    m_byAddress.clear();
     m_desks.DeleteAll();
+}
+
+bool CRemoteListenerCore::IsIndexInStep() const {
+    size_t indexed = 0;
+    for (const auto& entry : m_byAddress) {
+        const CXNode* previous = nullptr;
+        for (CRemoteListenerDesk* desk : entry.second) {
+            if (desk->GetOwner() != &m_desks || AddressKey(desk->m_address) != entry.first) {
+                return false;
+            }
+            // List order: the previous record of this address lies between the head and this one.
+            if (previous) {
+                const CXNode* walk = desk->GetPrev();
+                while (walk && walk != previous) {
+                    walk = walk->GetPrev();
+                }
+                if (!walk) {
+                    return false;
+                }
+            }
+            previous = desk;
+            ++indexed;
+        }
+        if (entry.second.empty()) {
+            return false;
+        }
+    }
+    return indexed == (size_t)m_desks.GetCount();
 }
 
 void CRemoteListenerCore::OnDeskAdded(CRemoteListenerDesk*) {}
@@ -44,7 +124,7 @@ void CRemoteListenerCore::AddDesk(const char* name, const char* address, WORD po
     desk->m_passworded = (DWORD)passworded;
     desk->m_autoDiscovered = FALSE;
     desk->m_lastSeen = GetTime64();
-    m_desks.AddTail(desk);
+    Append(desk);
     OnDeskAdded(desk);
 }
 
@@ -54,7 +134,7 @@ void CRemoteListenerCore::RemoveDesk(CRemoteListenerDesk* desk) {
         return;
     }
     OnDeskRemoved(desk);
-    delete desk;
+    Delete(desk);
 }
 
 void CRemoteListenerCore::OnLocateMessage(CRemoteNetworkPacket* datagram, const char* senderAddress, DWORD senderPort) {
@@ -80,10 +160,7 @@ void CRemoteListenerCore::OnLocateMessage(CRemoteNetworkPacket* datagram, const 
 
     // Sender addresses are dotted digits, so an ASCII case fold matches exactly what a multibyte-aware one
     // would: a record whose address holds a letter or a double-byte character can never be equal anyway.
-    CRemoteListenerDesk* match = GetFirstDesk();
-    while (match && match->m_address.CompareNoCase(senderAddress) != 0) {
-        match = match->GetNextDesk();
-    }
+    CRemoteListenerDesk* match = FindDesk(senderAddress);
     const uint64_t now = GetTime64();
     if (match) {
         match->m_lastSeen = now;
@@ -92,6 +169,7 @@ void CRemoteListenerCore::OnLocateMessage(CRemoteNetworkPacket* datagram, const 
                        match->m_passworded != message.passworded || match->m_port != message.port ||
                        match->m_sourcePort != senderPort;
         if (changed) {
+            // The address can change only in case: the record keeps its place in the index.
             match->m_name = message.name;
             match->m_address = senderAddress;
             match->m_passworded = message.passworded;
@@ -113,7 +191,7 @@ void CRemoteListenerCore::OnLocateMessage(CRemoteNetworkPacket* datagram, const 
     desk->m_sourcePort = senderPort;
     desk->m_autoDiscovered = TRUE;
     desk->m_lastSeen = now;
-    m_desks.AddTail(desk);
+    Append(desk);
     OnDeskAdded(desk);
 }
 
@@ -124,8 +202,12 @@ void CRemoteListenerCore::OnTick() {
         CRemoteListenerDesk* next = desk->GetNextDesk();
         if (desk->m_autoDiscovered && now - desk->m_lastSeen > REMOTE_DESK_TIMEOUT_MS) {
             OnDeskRemoved(desk);
-            delete desk;
+            Delete(desk);
         }
         desk = next;
+    }
+    // After a flood from many addresses has aged out, the index's table shrinks to the desks that are left.
+    if (m_byAddress.bucket_count() > 64 && m_byAddress.size() < m_byAddress.bucket_count() / 8) {
+        m_byAddress.rehash(0);
     }
 }

@@ -22,5 +22,6 @@ if [ ${#drivers[@]} -gt 0 ]; then
     trap 'wine_server_stop; xvfb_stop' EXIT
     wine_prefix "$ROOT/build/win/wineprefix"
     wine_server_start
+    export TAVLO_NATIVE_TESTDESK="$ROOT/build/bench/bin/testdesk"
     for d in "${drivers[@]}"; do wine "$d"; done
 fi

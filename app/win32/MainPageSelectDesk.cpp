@@ -7,6 +7,11 @@
 #include "app/win32/PasswordDialog.h"
 #include "resources/resource.h"
 
+namespace {
+// Posted to the page itself once its desk list's drawing is held.
+const UINT WM_RESUME_LIST_REDRAW = WM_APP + 1;
+} // namespace
+
 BEGIN_MESSAGE_MAP(CMainPageSelectDesk, CMainPageItem)
 ON_BN_CLICKED(IDC_ABOUT, OnBnClickedAbout)
 ON_BN_CLICKED(IDC_CONNECT, OnBnClickedConnect)
@@ -15,6 +20,7 @@ ON_NOTIFY(NM_DBLCLK, IDC_DESK_LIST, OnNMDblclkList)
 ON_BN_CLICKED(IDC_INFO, OnBnClickedInfo)
 ON_BN_CLICKED(IDC_ADD, OnBnClickedAdd)
 ON_BN_CLICKED(IDC_REMOVE, OnBnClickedRemove)
+ON_MESSAGE(WM_RESUME_LIST_REDRAW, OnResumeListRedraw)
 END_MESSAGE_MAP()
 
 namespace {
@@ -69,6 +75,7 @@ BOOL CMainPageSelectDesk::InitPage() {
     if (!CMainPageItem::InitPage()) {
         return FALSE;
     }
+    HoldListRedraw();
     m_listDesks.DeleteAllItems();
     while (m_listDesks.DeleteColumn(0)) {
     }
@@ -104,6 +111,7 @@ void CMainPageSelectDesk::OnListenerEvent(UINT code, CRemoteListenerDesk* desk) 
 
 void CMainPageSelectDesk::AddDeskToList(CRemoteListenerDesk* desk) {
     RemoveDeskFromList(desk);
+    HoldListRedraw();
     int row = m_listDesks.InsertItem(kAppendRow, desk->m_name);
     if (row >= 0) {
         CString address;
@@ -117,14 +125,42 @@ void CMainPageSelectDesk::AddDeskToList(CRemoteListenerDesk* desk) {
 }
 
 void CMainPageSelectDesk::RemoveDeskFromList(CRemoteListenerDesk* desk) {
-    const int count = m_listDesks.GetItemCount();
-    for (int row = 0; row < count; ++row) {
-        if (m_listDesks.GetItemData(row) == (DWORD_PTR)desk) {
-            m_listDesks.DeleteItem(row);
-            break;
-        }
+    // The first row from the top that carries the record.
+    int row = m_listDesks.FindItemByData((DWORD_PTR)desk);
+    if (row < 0) {
+        ApplySelectionRule();
+        return;
     }
+    HoldListRedraw();
+    // Deleting the selected row would disable both buttons and the selection rule enable them again at once;
+    // Wine repaints a button at once for each change, so the buttons follow the item changes after the rule.
+    m_bItemChangesHeld = TRUE;
+    m_bItemChangedMeanwhile = FALSE;
+    m_listDesks.DeleteItem(row);
     ApplySelectionRule();
+    m_bItemChangesHeld = FALSE;
+    if (m_bItemChangedMeanwhile) {
+        FollowSelection();
+    }
+}
+
+void CMainPageSelectDesk::HoldListRedraw() {
+    if (m_listRedrawHeld || !m_listDesks.m_hWnd) {
+        return;
+    }
+    if (PostMessage(WM_RESUME_LIST_REDRAW)) {
+        m_listDesks.SendMessage(WM_SETREDRAW, FALSE);
+        m_listRedrawHeld = TRUE;
+    }
+}
+
+LRESULT CMainPageSelectDesk::OnResumeListRedraw(WPARAM, LPARAM) {
+    if (m_listRedrawHeld) {
+        m_listRedrawHeld = FALSE;
+        m_listDesks.SendMessage(WM_SETREDRAW, TRUE);
+        m_listDesks.Invalidate();
+    }
+    return 0;
 }
 
 void CMainPageSelectDesk::ApplySelectionRule() {
@@ -210,10 +246,18 @@ void CMainPageSelectDesk::OnBnClickedInfo() {
 }
 
 void CMainPageSelectDesk::OnLvnItemchangedList(NMHDR*, LRESULT* result) {
+    if (m_bItemChangesHeld) {
+        m_bItemChangedMeanwhile = TRUE;
+    } else {
+        FollowSelection();
+    }
+    *result = 0;
+}
+
+void CMainPageSelectDesk::FollowSelection() {
     BOOL selected = m_listDesks.GetSelectedCount() > 0;
     m_buttonConnect.EnableWindow(selected);
     m_buttonRemove.EnableWindow(selected);
-    *result = 0;
 }
 
 void CMainPageSelectDesk::LoadManualEntries() {

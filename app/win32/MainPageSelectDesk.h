@@ -29,12 +29,19 @@ protected:
     afx_msg void OnBnClickedAbout();
     afx_msg void OnBnClickedInfo();
     afx_msg void OnLvnItemchangedList(NMHDR* header, LRESULT* result);
+    afx_msg LRESULT OnResumeListRedraw(WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()
 
     // The record of the first selected row, if it is still in the listener's list; NULL otherwise.
     CRemoteListenerDesk* FindSelectedDesk();
     BOOL IsListed(const CRemoteListenerDesk* desk) const;
     void ApplySelectionRule();
+    // Connect and Remove enabled exactly when a row is selected.
+    void FollowSelection();
+    // Wine's list view paints itself at once for every row inserted or deleted while it draws, at about the cost
+    // of painting the whole list: rows change with drawing off, and drawing comes back (one repaint) once the
+    // messages queued meanwhile, such as the rest of a burst of announcements, have been handled.
+    void HoldListRedraw();
 
     CComboBox m_comboMode;
     CImageStatic m_picture;
@@ -45,4 +52,9 @@ protected:
     // The desk whose password prompt is open; its removed event clears it, so a record deleted meanwhile (and
     // perhaps a new one made at the same address) is never connected to.
     CRemoteListenerDesk* m_pPromptDesk = nullptr;
+    // Drawing of the desk list is off until the posted resume message arrives.
+    BOOL m_listRedrawHeld = FALSE;
+    // While a row is deleted, item changes are noted and the buttons follow them once afterwards.
+    BOOL m_bItemChangesHeld = FALSE;
+    BOOL m_bItemChangedMeanwhile = FALSE;
 };

@@ -10,6 +10,10 @@ DWORD XTimeSystemTick() {
     return (DWORD)((uint64_t)now.tv_sec * 1000u + (uint64_t)now.tv_nsec / 1000000u);
 }
 
+int64_t XTimeSystemSeconds() {
+    return (int64_t)std::time(nullptr);
+}
+
 void XTimeSleepOneMs() {
     struct timespec oneMs = {0, 1000000};
     nanosleep(&oneMs, nullptr);

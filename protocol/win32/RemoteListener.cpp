@@ -5,8 +5,10 @@
 namespace {
 const UINT kTickMs = 1000;
 // Datagrams handled per read notification. Winsock posts a new FD_READ after each receive while data is still
-// waiting, so the rest follow on the next notification and a flood cannot hold the user-interface thread.
+// waiting, so the rest follow on the next notification and other posted messages take their turn meanwhile.
 const int kMaxDatagramsPerNotification = 64;
+// A tick this much later than its period means the queue has not been empty meanwhile.
+const ULONGLONG kTickOverdueMs = kTickMs + kTickMs / 2;
 } // namespace
 
 CRemoteListenerSocket::CRemoteListenerSocket() {
@@ -30,6 +32,11 @@ BOOL CRemoteListenerSocket::CreateUdp(WORD port, int socketType, long events, co
 }
 
 void CRemoteListenerSocket::OnReceive(int error) {
+    // Held: without a receive Winsock posts no further notification; reading goes on after the tick.
+    if (m_owner && m_owner->HoldsReading()) {
+        CAsyncSocket::OnReceive(error);
+        return;
+    }
     for (int i = 0; i < kMaxDatagramsPerNotification; ++i) {
         BYTE* storage = m_datagram.GetBuffer();
         DWORD capacity = m_datagram.GetCapacity();
@@ -59,7 +66,7 @@ CRemoteListener::CRemoteListener(WORD port) : m_listenPort(port) {}
 
 CRemoteListener::~CRemoteListener() {
     Stop();
-    m_desks.DeleteAll();
+    DeleteAllDesks();
 }
 
 BOOL CRemoteListener::Start() {
@@ -70,6 +77,8 @@ BOOL CRemoteListener::Start() {
     // A failure leaves discovery off without a word; the timer still ages what the list holds.
     m_socket.CreateUdp(m_listenPort, SOCK_DGRAM, FD_READ, nullptr);
     m_timerId = SetCallbackTimer(TimerProc, kTickMs, this, 0);
+    m_lastTickAt = ::GetTickCount64();
+    m_readingHeld = FALSE;
     m_started = TRUE;
     return TRUE;
 }
@@ -85,7 +94,22 @@ void CRemoteListener::Stop() {
 }
 
 void CRemoteListener::TimerProc(void* context, DWORD) {
-    if (context) {
-        static_cast<CRemoteListener*>(context)->OnTick();
+    if (!context) {
+        return;
     }
+    CRemoteListener* listener = static_cast<CRemoteListener*>(context);
+    listener->m_lastTickAt = ::GetTickCount64();
+    listener->OnTick();
+    if (listener->m_readingHeld) {
+        listener->m_readingHeld = FALSE;
+        // A receive makes Winsock notify again while datagrams wait.
+        listener->m_socket.OnReceive(0);
+    }
+}
+
+BOOL CRemoteListener::HoldsReading() {
+    if (!m_readingHeld && m_started && ::GetTickCount64() - m_lastTickAt > kTickOverdueMs) {
+        m_readingHeld = TRUE;
+    }
+    return m_readingHeld;
 }

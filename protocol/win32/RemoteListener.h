@@ -42,8 +42,14 @@ public:
     void Stop();
     BOOL IsStarted() const { return m_started; }
 
-    // The callback timer's function: OnTick on the listener given as context.
+    // The callback timer's function: OnTick on the listener given as context, then reading goes on if it was
+    // held.
     static void TimerProc(void* context, DWORD user);
+
+    // Whether the socket should leave the waiting datagrams where they are for now: once the ageing tick is
+    // overdue, until it has run. A flood that keeps a read notification always queued would otherwise keep
+    // WM_TIMER, WM_PAINT and input, which come only when no posted message waits, from the thread for good.
+    BOOL HoldsReading();
 
     CRemoteListenerSocket& GetSocket() { return m_socket; }
 
@@ -52,4 +58,7 @@ private:
     CRemoteListenerSocket m_socket;
     UINT_PTR m_timerId = 0;
     WORD m_listenPort;
+    // GetTickCount64 at Start and at each tick: the real clock, since this is about the message queue.
+    ULONGLONG m_lastTickAt = 0;
+    BOOL m_readingHeld = FALSE;
 };

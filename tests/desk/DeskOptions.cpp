@@ -8,6 +8,8 @@
 
 namespace {
 const uint64_t kMaxDurationMs = 24ull * 3600 * 1000;
+// The last address a desk may announce from: 127.255.255.255 is the loopback network's broadcast address.
+const uint32_t kLastDeskSource = 0x7FFFFFFE;
 
 // Decimal number within [low, high], nothing else in the text.
 bool ParseNumber(const char* text, uint64_t low, uint64_t high, uint64_t& value) {
@@ -71,6 +73,11 @@ const OptionRow kOptions[] = {
          return ParseNumber(v, 1, 65535, n) && ((o.udpPort = (uint16_t)n), true);
      }},
     {"--source", true, false, [](DeskOptions& o, const char* v) { return ParseLoopbackAddress(v, o.source); }},
+    {"--desks", true, false,
+     [](DeskOptions& o, const char* v) {
+         uint64_t n;
+         return ParseNumber(v, 1, 1000000, n) && ((o.desks = (uint32_t)n), true);
+     }},
     {"--period", true, false,
      [](DeskOptions& o, const char* v) {
          uint64_t n;
@@ -130,6 +137,17 @@ bool ParseLoopbackAddress(const char* text, uint32_t& address) {
     return true;
 }
 
+uint32_t DeskCount(const DeskOptions& options) {
+    return options.desks ? options.desks : 1;
+}
+
+uint32_t FirstDeskSource(const DeskOptions& options) {
+    if (options.source) {
+        return options.source;
+    }
+    return options.desks ? 0x7F000002 : 0x7F000001;
+}
+
 bool ParseDeskOptions(int argc, const char* const* argv, DeskOptions& options, std::string& error) {
     for (int i = 1; i < argc; ++i) {
         const OptionRow* row = nullptr;
@@ -157,6 +175,12 @@ bool ParseDeskOptions(int argc, const char* const* argv, DeskOptions& options, s
             return false;
         }
     }
+    const uint32_t first = FirstDeskSource(options);
+    if (first > kLastDeskSource || DeskCount(options) - 1 > kLastDeskSource - first) {
+        error = std::to_string(DeskCount(options)) + " desks from the --source address would go beyond " +
+                "127.255.255.254";
+        return false;
+    }
     return true;
 }
 
@@ -166,7 +190,11 @@ const char* DeskUsage() {
            "  --tcp-port N        announced display port (8811)\n"
            "  --passworded [N]    announced passworded flag byte (1 when N is left out; default 0)\n"
            "  --udp-port N        UDP port announcements go to on 127.0.0.1 (8810)\n"
-           "  --source 127.0.0.X  address announcements are sent from (127.0.0.1)\n"
+           "  --source 127.X.X.X  address announcements are sent from (127.0.0.1); with --desks, the first\n"
+           "                      desk's (127.0.0.2)\n"
+           "  --desks N           announce N desks, each from its own address counting up from the first and\n"
+           "                      named TEXT 1 to TEXT N, spread evenly over each period (the native build:\n"
+           "                      under Wine every datagram leaves from 127.0.0.1)\n"
            "  --period MS         time between announcements (1000)\n"
            "  --count N           announcements to send, 0 = until the duration ends (0)\n"
            "  --duration S|Nms    run time; the desk stops by itself after it (60)\n"

@@ -10,7 +10,8 @@ struct DeskOptions {
     uint16_t tcpPort = 8811;        // --tcp-port N: the announced display port
     uint8_t passworded = 0;         // --passworded [N]: the announced flag byte (1 without N)
     uint16_t udpPort = 8810;        // --udp-port N: where announcements go, always on 127.0.0.1
-    uint32_t source = 0x7F000001;   // --source 127.0.0.X: the address announcements come from (host order)
+    uint32_t source = 0;            // --source 127.X.X.X: the (first) desk's address, host order; 0: the default
+    uint32_t desks = 0;             // --desks N: desks announced, each from its own address counting up; 0: one
     uint32_t periodMs = 1000;       // --period MS: time between announcements
     uint32_t count = 0;             // --count N: announcements to send, 0 = until the duration ends
     uint64_t durationMs = 60000;    // --duration S (or Nms): the desk stops by itself after this
@@ -37,3 +38,8 @@ const char* DeskUsage();
 
 // Parses a dotted IPv4 address; true only for a complete address inside 127.0.0.0/8.
 bool ParseLoopbackAddress(const char* text, uint32_t& address);
+
+// The announced desks: --desks N, else one.
+uint32_t DeskCount(const DeskOptions& options);
+// The first desk's address: --source, else 127.0.0.2 with --desks and 127.0.0.1 without.
+uint32_t FirstDeskSource(const DeskOptions& options);

@@ -334,3 +334,158 @@ TEST(RemotePrintableText, ReplacesControlCharactersAndCutsLongTexts) {
     }
     EXPECT_STREQ(RemotePrintableText(nullptr), "");
 }
+
+namespace {
+// One step of an index case: an announcement, time passing then the tick, or a manual desk added or removed.
+struct IndexStep {
+    enum Kind { Announce, Tick, AddManual, RemoveManual } kind;
+    const char* address = "";
+    const char* name = "";
+    WORD port = 8811;
+    BYTE flag = 0;
+    DWORD sourcePort = 50000;
+    DWORD advanceMs = 0;
+};
+
+IndexStep Announce(const char* address, const char* name, WORD port = 8811, BYTE flag = 0, DWORD sourcePort = 50000) {
+    return {IndexStep::Announce, address, name, port, flag, sourcePort, 0};
+}
+IndexStep TickAfter(DWORD ms) {
+    IndexStep s{IndexStep::Tick};
+    s.advanceMs = ms;
+    return s;
+}
+IndexStep AddManual(const char* address, const char* name) {
+    return {IndexStep::AddManual, address, name};
+}
+// Removes the first manual record, from the head, whose address is exactly this text.
+IndexStep RemoveManual(const char* address) {
+    return {IndexStep::RemoveManual, address};
+}
+
+// The record an announcement from address must refresh, found the slow way.
+CRemoteListenerDesk* FirstWithAddress(const CRemoteListenerCore& listener, const std::string& address) {
+    for (CRemoteListenerDesk* d = listener.GetFirstDesk(); d; d = d->GetNextDesk()) {
+        if (d->m_address.CompareNoCase(address.c_str()) == 0) {
+            return d;
+        }
+    }
+    return nullptr;
+}
+
+std::string Upper(std::string text) {
+    for (char& ch : text) {
+        ch = (char)toupper((unsigned char)ch);
+    }
+    return text;
+}
+} // namespace
+
+TEST_F(RemoteListenerCoreTest, TheAddressIndexFollowsTheListThroughEveryKindOfEvent) {
+    struct Case {
+        const char* what;
+        std::vector<IndexStep> steps;
+        int left; // records at the end
+    } cases[] = {
+        {"desks appear", {Announce("127.0.0.2", "A"), Announce("127.0.0.3", "B"), Announce("127.0.0.4", "C")}, 3},
+        {"rename", {Announce("127.0.0.2", "A"), Announce("127.0.0.3", "B"), Announce("127.0.0.2", "A2")}, 2},
+        {"new display port", {Announce("127.0.0.2", "A"), Announce("127.0.0.2", "A", 9000)}, 1},
+        {"password flag", {Announce("127.0.0.2", "A"), Announce("127.0.0.2", "A", 8811, 1)}, 1},
+        {"new source port", {Announce("127.0.0.2", "A"), Announce("127.0.0.2", "A", 8811, 0, 50001)}, 1},
+        {"address in another case",
+         {AddManual("deskhost", "Manual"), Announce("DeskHost", "Lit"), Announce("DESKHOST", "Lit again")},
+         1},
+        {"several expire in one tick",
+         {Announce("127.0.0.2", "A"), Announce("127.0.0.3", "B"), AddManual("127.0.0.9", "Manual"), TickAfter(500),
+          Announce("127.0.0.4", "C"), Announce("127.0.0.5", "D"), TickAfter(7501), Announce("127.0.0.5", "D"),
+          TickAfter(500)},
+         2},
+        {"an expired desk comes back as a new record",
+         {Announce("127.0.0.2", "A"), Announce("127.0.0.3", "B"), TickAfter(8001), Announce("127.0.0.2", "A")},
+         1},
+        {"removal of the first of two manual desks at one address",
+         {AddManual("10.0.0.1", "First"), AddManual("10.0.0.1", "Second"), RemoveManual("10.0.0.1"),
+          Announce("10.0.0.1", "Announced")},
+         1},
+        {"removal of a manual desk an announcement took over",
+         {AddManual("127.0.0.7", "Manual"), Announce("127.0.0.7", "Announced"), RemoveManual("127.0.0.7"),
+          Announce("127.0.0.7", "Back")},
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CRecordingListener fresh;
+        std::vector<std::string> addresses;
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            const IndexStep& step = c.steps[i];
+            addresses.push_back(step.address);
+            switch (step.kind) {
+            case IndexStep::Announce: {
+                Bytes bytes = Locate(step.flag, step.port, step.name);
+                CRemoteNetworkPacket packet;
+                packet.Assign((DWORD)bytes.size(), bytes.data(), 0, 0);
+                fresh.OnLocateMessage(&packet, step.address, step.sourcePort);
+                break;
+            }
+            case IndexStep::Tick:
+                Advance(step.advanceMs);
+                fresh.OnTick();
+                break;
+            case IndexStep::AddManual:
+                fresh.AddDesk(step.name, step.address, 8811, 8811, FALSE);
+                break;
+            case IndexStep::RemoveManual:
+                for (CRemoteListenerDesk* d = fresh.GetFirstDesk(); d; d = d->GetNextDesk()) {
+                    if (!d->m_autoDiscovered && d->m_address == step.address) {
+                        fresh.RemoveDesk(d);
+                        break;
+                    }
+                }
+                break;
+            }
+            ASSERT_TRUE(fresh.IsIndexInStep()) << "after step " << i;
+            for (const std::string& address : addresses) {
+                for (const std::string& asked : {address, Upper(address), address + ".1"}) {
+                    EXPECT_EQ(fresh.FindDesk(asked.c_str()), FirstWithAddress(fresh, asked))
+                        << "after step " << i << ", address " << asked;
+                }
+            }
+        }
+        EXPECT_EQ(fresh.Count(), c.left);
+        EXPECT_TRUE(fresh.removedWasInList);
+    }
+}
+
+TEST_F(RemoteListenerCoreTest, AFloodFromManyAddressesLeavesNothingBehindOnceItAgesOut) {
+    listener.AddDesk("Manual", "10.9.9.9", 8811, 8811, FALSE);
+    const Bytes bytes = Locate(0, 8811, "Flood");
+    CRemoteNetworkPacket packet;
+    packet.Assign((DWORD)bytes.size(), bytes.data(), 0, 0);
+    const int flood = 20000;
+    for (int i = 0; i < flood; ++i) {
+        const std::string from =
+            "10." + std::to_string(i >> 16) + "." + std::to_string(i >> 8 & 255) + "." + std::to_string(i & 255);
+        listener.OnLocateMessage(&packet, from.c_str(), 50000);
+    }
+    ASSERT_EQ(listener.Count(), flood + 1);
+    const size_t floodCapacity = listener.GetIndexCapacity();
+
+    Advance(8001);
+    listener.OnTick();
+    EXPECT_EQ(listener.Count(), 1);
+    EXPECT_TRUE(listener.IsIndexInStep());
+    EXPECT_EQ(listener.FindDesk("10.0.0.1"), nullptr);
+    EXPECT_EQ(listener.FindDesk("10.9.9.9"), listener.GetFirstDesk());
+    // The index's table shrinks with the list instead of keeping the flood's size.
+    EXPECT_LT(listener.GetIndexCapacity(), floodCapacity / 100);
+}
+
+TEST_F(RemoteListenerCoreTest, OneAddressChangingItsNameEveryTimeKeepsOneRecord) {
+    for (int i = 0; i < 1000; ++i) {
+        Receive(Locate(0, 8811, "Name " + std::to_string(i)), "127.0.0.2");
+    }
+    EXPECT_EQ(listener.Count(), 1);
+    EXPECT_EQ(listener.events.size(), 1000u); // one added, then a change each time
+    EXPECT_EQ(std::string(listener.FindDesk("127.0.0.2")->m_name), "Name 999");
+    EXPECT_TRUE(listener.IsIndexInStep());
+}

@@ -7,6 +7,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <time.h>
 #include <unistd.h>
@@ -26,6 +27,12 @@ sockaddr_in MakeAddress(uint32_t address, uint16_t port) {
 } // namespace
 
 bool DeskNetStart(std::string&) {
+    // One socket per announced desk: a large network needs more than the usual soft limit of descriptors.
+    rlimit limit = {};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <vector>
 
 namespace testsupport {
 
@@ -39,6 +40,27 @@ bool CTestDeskProcess::WaitForExit(DWORD timeoutMs, DWORD* exitCode) {
     }
     if (exitCode) {
         ::GetExitCodeProcess(m_process.hProcess, exitCode);
+    }
+    return true;
+}
+
+bool StartNativeTestDesk(const std::string& arguments) {
+    const char* desk = getenv("TAVLO_NATIVE_TESTDESK");
+    if (!desk || !*desk) {
+        return false;
+    }
+    std::string command = std::string("\"") + desk + "\" " + arguments;
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    if (!::CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+        return false;
+    }
+    if (process.hProcess) {
+        ::CloseHandle(process.hProcess);
+    }
+    if (process.hThread) {
+        ::CloseHandle(process.hThread);
     }
     return true;
 }

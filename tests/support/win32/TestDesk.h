@@ -25,6 +25,12 @@ private:
     PROCESS_INFORMATION m_process = {};
 };
 
+// Starts the native (Linux) build of the test desk, named by TAVLO_NATIVE_TESTDESK, with the arguments; it can send
+// from loopback addresses other than 127.0.0.1, which a Wine process cannot. Wine starts a Linux program through
+// CreateProcess but gives no handle for it, so the arguments must end it (--count, --duration). false when no
+// native desk is named or it cannot be started.
+bool StartNativeTestDesk(const std::string& arguments);
+
 // The folder of the running executable, with a trailing backslash.
 std::string TestExecutableFolder();
 // A file name in the temporary folder that no other test uses; the file is removed when the object goes.

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -312,6 +314,73 @@ TEST_F(MainDlgTest, AVariableSizeDeskGetsASlotOfAtLeast1024By700) {
     // The desk announced a variable-size display: the slot may shrink to 1024 by 700, no further.
     page->OnVariableSizeDisplay();
     EXPECT_EQ((std::vector<std::string>{"1024x700", "1064x740"}), slots());
+}
+
+// Desk k of the native desk's --desks announces as "Row Desk k" from 127.0.0.1 + k.
+std::string NetworkDeskAddress(int k) {
+    const int host = 1 + k;
+    return "127.0." + std::to_string(host >> 8) + "." + std::to_string(host & 255);
+}
+
+TEST_F(MainDlgTest, AFewHundredDesksEachGetTheirRowAndLeaveTogether) {
+    if (!getenv("TAVLO_NATIVE_TESTDESK")) {
+        GTEST_SKIP() << "TAVLO_NATIVE_TESTDESK names no native desk (a Wine process sends only from 127.0.0.1)";
+    }
+    Write("Count", "1");
+    Write("0_Name", "Manual");
+    Write("0_Address", "10.1.1.1");
+    Write("0_Port", "8811");
+    Open();
+    CString address;
+    UINT port = 0;
+    ASSERT_TRUE(dlg->GetListener().GetSocket().GetSockName(address, port));
+    const int desks = 300;
+    ASSERT_TRUE(testsupport::StartNativeTestDesk("--desks " + std::to_string(desks) + " --udp-port " +
+                                                 std::to_string(port) +
+                                                 " --name \"Row Desk\" --tcp-port 9000 --passworded --period 500"
+                                                 " --count 2 --duration 20"));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return ListView_GetItemCount(List()) == desks + 1; }, 20000))
+        << ListView_GetItemCount(List()) << " rows";
+
+    // Every row shows its own record, in the listener's order, and the index finds that record by the address.
+    std::vector<std::string> rows = Rows();
+    std::vector<bool> seen(desks + 1, false);
+    CRemoteListenerDesk* record = dlg->GetListener().GetFirstDesk();
+    for (int row = 0; row < (int)rows.size(); ++row, record = record ? record->GetNextDesk() : nullptr) {
+        SCOPED_TRACE("row " + std::to_string(row) + ": " + rows[row]);
+        ASSERT_NE(record, nullptr);
+        LVITEMA item = {};
+        item.mask = LVIF_PARAM;
+        item.iItem = row;
+        ASSERT_TRUE(ListView_GetItem(List(), &item));
+        EXPECT_EQ(item.lParam, (LPARAM)record);
+        EXPECT_EQ(dlg->GetListener().FindDesk(record->m_address), record);
+        if (row == 0) {
+            EXPECT_EQ(rows[row], "Manual|10.1.1.1:8811|No");
+            continue;
+        }
+        int k = 0;
+        ASSERT_EQ(sscanf(rows[row].c_str(), "Row Desk %d|", &k), 1);
+        ASSERT_TRUE(k >= 1 && k <= desks && !seen[k]);
+        seen[k] = true;
+        EXPECT_EQ(rows[row], "Row Desk " + std::to_string(k) + "|" + NetworkDeskAddress(k) + ":9000|Yes");
+    }
+    EXPECT_EQ(0, SelectedRow());
+    EXPECT_TRUE(dlg->GetListener().IsIndexInStep());
+    SaveShot("page-desk-list-network.bmp");
+
+    // Once both rounds are in (a log line each), silent past the limit: all of them leave in the listener's next
+    // tick, with their rows; the manual one stays.
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return dlg->GetLog().GetChangeCount() >= 2u * desks; }, 20000));
+    g_tick += 9000;
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return ListView_GetItemCount(List()) == 1; }, 10000));
+    EXPECT_EQ((std::vector<std::string>{"Manual|10.1.1.1:8811|No"}), Rows());
+    EXPECT_EQ(0, SelectedRow());
+    EXPECT_TRUE(Enabled(PAGE_SELECT_DESK, IDC_CONNECT));
+    EXPECT_TRUE(Enabled(PAGE_SELECT_DESK, IDC_REMOVE));
+    EXPECT_EQ(dlg->GetListener().GetDeskList().GetCount(), 1);
+    EXPECT_TRUE(dlg->GetListener().IsIndexInStep());
+    SaveShot("page-desk-list-after-a-network.bmp");
 }
 
 TEST_F(MainDlgTest, AddAndRemoveKeepTheProfileInStep) {

@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -157,29 +159,9 @@ TEST_F(RemoteListenerTest, ADeskAppearsChangesAndAgesOut) {
     EXPECT_STREQ(listener->GetFirstDesk()->m_name, "Manual");
 }
 
-// Starts the native (Linux) build of the test desk, named by TAVLO_NATIVE_TESTDESK, to announce once from the
-// loopback address. Wine starts a Linux binary through CreateProcess, though without a process handle; the desk
-// ends by itself after its one announcement.
 bool AnnounceFromNativeDesk(const char* address, const char* name, UINT port) {
-    const char* desk = getenv("TAVLO_NATIVE_TESTDESK");
-    if (!desk || !*desk) {
-        return false;
-    }
-    std::string command = std::string("\"") + desk + "\" --source " + address + " --udp-port " +
-                          std::to_string(port) + " --name " + name + " --count 1 --duration 10";
-    STARTUPINFOA si = {};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi = {};
-    if (!::CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
-        return false;
-    }
-    if (pi.hProcess) {
-        ::CloseHandle(pi.hProcess);
-    }
-    if (pi.hThread) {
-        ::CloseHandle(pi.hThread);
-    }
-    return true;
+    return testsupport::StartNativeTestDesk(std::string("--source ") + address + " --udp-port " + std::to_string(port) +
+                                            " --name " + name + " --count 1 --duration 10");
 }
 
 TEST_F(RemoteListenerTest, SeveralDesksEachFromItsOwnAddress) {
@@ -301,4 +283,56 @@ TEST_F(RemoteListenerTest, TheTestDeskAnnouncesItself) {
     EXPECT_EQ(code, 0u);
     EXPECT_EQ(record.Read(), "started\nannounced 1\nannounced 2\nannounced 3\nstopped finished\n");
     EXPECT_EQ(listener->events, std::vector<std::string>{"added Wine Desk"});
+}
+
+TEST_F(RemoteListenerTest, AFloodThatKeepsTheQueueBusyStillLetsSilentDesksAgeOut) {
+    // A desk last heard before the flood, then silent past the limit.
+    std::string silent = LocateDatagram(0, 8811, "Silent");
+    CRemoteNetworkPacket packet;
+    packet.Assign((DWORD)silent.size(), (const BYTE*)silent.data(), 0, 0);
+    listener->OnLocateMessage(&packet, "127.0.0.50", 50000);
+    ASSERT_NE(listener->Find("127.0.0.50"), nullptr);
+    g_tick += 8001;
+
+    // One address renaming itself with every datagram, as fast as a thread can send, for at most 20 s: faster
+    // than the thread reads them, so a read notification is always queued.
+    std::atomic<bool> stop{false}, flooding{true};
+    std::thread flooder([&] {
+        SOCKET s = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in to = {};
+        to.sin_family = AF_INET;
+        to.sin_addr.s_addr = ::inet_addr("127.0.0.1");
+        to.sin_port = htons((u_short)port);
+        const DWORD start = ::GetTickCount();
+        for (int i = 0; i < 2000000 && !stop && ::GetTickCount() - start < 20000; ++i) {
+            std::string d = LocateDatagram(0, 8811, "Flood " + std::to_string(i));
+            ::sendto(s, d.data(), (int)d.size(), 0, (const sockaddr*)&to, sizeof to);
+        }
+        ::closesocket(s);
+        flooding = false;
+    });
+    // Pumps one message at a time: a loop that drains the queue before it looks would not look until the flood
+    // is over.
+    bool removed = false, removedDuringFlood = false;
+    const DWORD start = ::GetTickCount();
+    while (!removed && ::GetTickCount() - start < 15000) {
+        MSG msg;
+        if (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageA(&msg);
+        } else {
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        }
+        if (!listener->Find("127.0.0.50")) {
+            removed = true;
+            removedDuringFlood = flooding;
+        }
+    }
+    stop = true;
+    flooder.join();
+    ASSERT_TRUE(removed);
+    EXPECT_TRUE(removedDuringFlood) << "the tick ran only once the flood was over";
+    EXPECT_EQ(listener->events.front(), "added Silent");
+    EXPECT_NE(std::find(listener->events.begin(), listener->events.end(), "removed Silent"), listener->events.end());
+    EXPECT_TRUE(listener->IsIndexInStep());
 }
