@@ -1,6 +1,7 @@
 #include "protocol/win32/RemoteListener.h"
 
 #include "foundation/CallbackTimer.h"
+#include "foundation/XTime.h"
 
 namespace {
 const UINT kTickMs = 1000;
@@ -77,7 +78,7 @@ BOOL CRemoteListener::Start() {
     // A failure leaves discovery off without a word; the timer still ages what the list holds.
     m_socket.CreateUdp(m_listenPort, SOCK_DGRAM, FD_READ, nullptr);
     m_timerId = SetCallbackTimer(TimerProc, kTickMs, this, 0);
-    m_lastTickAt = ::GetTickCount64();
+    m_lastTickAt = GetTime64();
     m_readingHeld = FALSE;
     m_started = TRUE;
     return TRUE;
@@ -98,7 +99,7 @@ void CRemoteListener::TimerProc(void* context, DWORD) {
         return;
     }
     CRemoteListener* listener = static_cast<CRemoteListener*>(context);
-    listener->m_lastTickAt = ::GetTickCount64();
+    listener->m_lastTickAt = GetTime64();
     listener->OnTick();
     if (listener->m_readingHeld) {
         listener->m_readingHeld = FALSE;
@@ -108,7 +109,7 @@ void CRemoteListener::TimerProc(void* context, DWORD) {
 }
 
 BOOL CRemoteListener::HoldsReading() {
-    if (!m_readingHeld && m_started && ::GetTickCount64() - m_lastTickAt > kTickOverdueMs) {
+    if (!m_readingHeld && m_started && GetTime64() - m_lastTickAt > kTickOverdueMs) {
         m_readingHeld = TRUE;
     }
     return m_readingHeld;
