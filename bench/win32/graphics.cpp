@@ -15,7 +15,10 @@
 //   Now the decoders write into the image's DIB sections, taken from the spare surfaces of the image deleted
 //   before. With new DIB sections the same uploads take 11-47 ms (before: 1.1-96 ms, every upload made new
 //   bitmaps): this machine spends 15-40 us on the first touch of each new 4 KB page, natively too, while Wine
-//   keeps the heap memory of its own deleted bitmaps.
+//   keeps the heap memory of its own deleted bitmaps. The spares outlive the emptying at connect and disconnect,
+//   so a new link's uploads of the sizes seen before take them too.
+//   A later run at load about 4: RGB 0.89x, RGBA 0.62x, 24-bit BMP 0.79x, with magenta 1.01x; with new DIB
+//   sections 10.0-10.6 ms each.
 //   Hostile uploads (4096x4096 announced): plain rows cut short refused in 0.00 ms (before 5.1-5.3 ms); run-length
 //   codes without an end refused in 0.2-0.4 ms (before 5.1-5.6 ms); run-length codes ended at once, and a 1-bit
 //   file, loaded (16M black pixels) in 0.06-0.09 ms (before 1.4-1.8 s)
