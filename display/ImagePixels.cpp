@@ -424,6 +424,29 @@ BOOL IsRawBodyComplete(DWORD byteCount, DWORD width, DWORD height, BOOL alpha) {
     return IsImageSizeAllowed(width, height) && (uint64_t)width * height * (alpha ? 4 : 3) <= byteCount;
 }
 
+MaskCoverage ReadMaskCoverage(const CImageRows& image) {
+    if (!image.transparent || !image.mask || !image.HasPixels()) {
+        return MASK_HIDES_NONE;
+    }
+    const DWORD whole = image.width / 8, rest = image.width % 8;
+    const BYTE restBits = (BYTE)(0xFF00u >> rest); // the row's last pixels, most significant bit first
+    bool hides = false, shows = false;
+    auto note = [&](BYTE bits, BYTE all) {
+        hides = hides || bits != 0;
+        shows = shows || bits != all;
+    };
+    for (DWORD y = 0; y < image.height && !(hides && shows); ++y) {
+        const BYTE* row = image.MaskRow(y);
+        for (DWORD i = 0; i < whole && !(hides && shows); ++i) {
+            note(row[i], 0xFF);
+        }
+        if (rest) {
+            note(row[whole] & restBits, restBits); // the padding bits behind the row are no pixels
+        }
+    }
+    return !hides ? MASK_HIDES_NONE : !shows ? MASK_HIDES_ALL : MASK_HIDES_SOME;
+}
+
 BOOL DecodeRawPixels(const CImageRows& image, const BYTE* pixels, DWORD byteCount, BOOL alpha) {
     if (!IsRawBodyComplete(byteCount, image.width, image.height, alpha) || (!pixels && byteCount) ||
         !alpha != !image.transparent) {

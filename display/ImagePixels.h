@@ -35,6 +35,10 @@ struct CImageRows {
     BOOL HasPixels() const { return width != 0 && height != 0; }
 };
 
+// Which pixels the mask rows of a transparent image hide; an image without mask rows or pixels hides none.
+enum MaskCoverage { MASK_HIDES_NONE, MASK_HIDES_ALL, MASK_HIDES_SOME };
+MaskCoverage ReadMaskCoverage(const CImageRows& image);
+
 // Raw pixels: width x height pixels of R, G, B (and A with alpha), top row first, no padding. FALSE when the
 // byte count is smaller than the pixels need or the size is over the cap; check with IsRawBodyComplete before
 // making the destination. With alpha only A = 255 is opaque; the destination is transparent exactly when alpha.

@@ -243,10 +243,10 @@ struct CRemoteImage::TileCache {
     GradientAxis axisX = {}, axisY = {};
     DWORD generation = 0;
 
-    // The image's mask as read back: an image that hides nothing tiles as an opaque one, one that hides every
-    // pixel draws nothing.
-    enum Mask { MASK_UNREAD, MASK_HIDES_NOTHING, MASK_HIDES_ALL, MASK_MIXED };
-    Mask mask = MASK_UNREAD;
+    // What the image's mask hides, once read: an image that hides nothing tiles as an opaque one, one that hides
+    // every pixel draws nothing.
+    BOOL maskRead = FALSE;
+    MaskCoverage mask = MASK_HIDES_SOME;
 
     // The pattern (a brush of the image repeated sideways) or the block (colours and a monochrome mask of the
     // image repeated both ways) made for plan.
@@ -410,33 +410,6 @@ void CRemoteImage::TileGradient(CDC* dc, const RECT& area, int64_t firstX, int64
              budget);
 }
 
-int CRemoteImage::ReadMask(CDC* dc, const TileSource& source) {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = (LONG)source.width;
-    info.bmiHeader.biHeight = -(LONG)source.height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    CBitmap dib;
-    dib.Attach(::CreateDIBSection(dc->m_hDC, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    bool opaque = false, transparent = false;
-    {
-        CScratchDC read(dc, (HBITMAP)dib.m_hObject);
-        if (!read.IsValid() || !bits) {
-            return TileCache::MASK_MIXED; // unread: both passes are right for any mask
-        }
-        read.BitBlt(0, 0, (int)source.width, (int)source.height, source.mask, 0, 0, SRCCOPY);
-        ::GdiFlush();
-        const DWORD* pixel = (const DWORD*)bits;
-        for (size_t i = 0, n = (size_t)source.width * source.height; i < n && !(opaque && transparent); ++i) {
-            ((pixel[i] & 0xFFFFFF) ? transparent : opaque) = true;
-        }
-    }
-    return !opaque ? TileCache::MASK_HIDES_ALL : transparent ? TileCache::MASK_MIXED : TileCache::MASK_HIDES_NOTHING;
-}
-
 BOOL CRemoteImage::MakeTiles(CDC* dc, const TileSource& source, const TilePlan& plan, TileCache& cache) {
     cache.plan = plan;
     cache.made = TRUE;
@@ -475,15 +448,15 @@ void CRemoteImage::TileFrom(CDC* dc, const TileSource& source, const RECT& area,
     TileCache& cache = Cache();
     CDC* mask = source.mask;
     if (mask) {
-        if (cache.mask == TileCache::MASK_UNREAD) {
-            // Read once, for an image no larger than the visible area; a larger one keeps both passes.
-            cache.mask = (uint64_t)source.width * source.height <= budget ? (TileCache::Mask)ReadMask(dc, source)
-                                                                          : TileCache::MASK_MIXED;
+        if (!cache.maskRead) {
+            // A source with a mask is this image's own: its bits are read where the decoder wrote them.
+            cache.mask = ReadMaskCoverage(GetRows());
+            cache.maskRead = TRUE;
         }
-        if (cache.mask == TileCache::MASK_HIDES_ALL) {
+        if (cache.mask == MASK_HIDES_ALL) {
             return;
         }
-        if (cache.mask == TileCache::MASK_HIDES_NOTHING) {
+        if (cache.mask == MASK_HIDES_NONE) {
             mask = nullptr; // AND with black, then OR the colours: a copy
         }
     }

@@ -79,7 +79,6 @@ private:
     void TileFrom(CDC* dc, const TileSource& source, const RECT& area, int64_t firstX, int64_t firstY, uint64_t budget);
     void TileGradient(CDC* dc, const RECT& area, int64_t firstX, int64_t firstY, const RECT& visible);
     TileCache& Cache();
-    static int ReadMask(CDC* dc, const TileSource& source);
     static BOOL MakeTiles(CDC* dc, const TileSource& source, const TilePlan& plan, TileCache& cache);
 
     std::unique_ptr<TileCache> m_tile;

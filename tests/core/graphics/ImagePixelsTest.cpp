@@ -409,3 +409,39 @@ TEST(Gradient, CornersOfTheFullGradient) {
     ImageBuffer over(4097, 1, FALSE);
     EXPECT_FALSE(RenderGradient(over.Rows()));
 }
+
+TEST(MaskCoverage, OnlyTheImagesOwnPixelsCount) {
+    // Each mask starts with every bit at the fill byte, so the padding bits behind a row hold 0 or 1 as they may
+    // in a DIB section; only the pixels' own bits are set from the case.
+    struct Case {
+        const char* name;
+        DWORD width, height;
+        bool (*hidden)(DWORD x, DWORD y);
+        MaskCoverage want;
+    };
+    const Case cases[] = {
+        {"9 wide, all shown", 9, 3, [](DWORD, DWORD) { return false; }, MASK_HIDES_NONE},
+        {"9 wide, all hidden", 9, 3, [](DWORD, DWORD) { return true; }, MASK_HIDES_ALL},
+        {"8 wide, all hidden", 8, 2, [](DWORD, DWORD) { return true; }, MASK_HIDES_ALL},
+        {"the last pixel hidden", 9, 3, [](DWORD x, DWORD y) { return x == 8 && y == 2; }, MASK_HIDES_SOME},
+        {"the last pixel shown", 17, 2, [](DWORD x, DWORD y) { return x != 16 || y != 1; }, MASK_HIDES_SOME},
+        {"1 wide, hidden", 1, 1, [](DWORD, DWORD) { return true; }, MASK_HIDES_ALL},
+    };
+    for (const Case& c : cases) {
+        for (BYTE fill : {0x00, 0xFF}) {
+            ImageBuffer image(c.width, c.height, TRUE, fill, 0, fill != 0);
+            for (DWORD y = 0; y < c.height; ++y) {
+                for (DWORD x = 0; x < c.width; ++x) {
+                    BYTE& bits = image.Rows().MaskRow(y)[x / 8];
+                    bits = (BYTE)(c.hidden(x, y) ? bits | (0x80 >> (x % 8)) : bits & ~(0x80 >> (x % 8)));
+                }
+            }
+            EXPECT_EQ(ReadMaskCoverage(image.Rows()), c.want) << c.name << ", fill " << (int)fill;
+        }
+    }
+    // Without mask rows or pixels nothing is hidden.
+    ImageBuffer opaque(4, 4, FALSE, 0xFF);
+    EXPECT_EQ(ReadMaskCoverage(opaque.Rows()), MASK_HIDES_NONE);
+    ImageBuffer empty(0, 4, TRUE, 0xFF);
+    EXPECT_EQ(ReadMaskCoverage(empty.Rows()), MASK_HIDES_NONE);
+}
