@@ -17,6 +17,10 @@
 //   hostile, each once with nothing held before, over the whole surface: a 2048x1536 reference (the surface
 //   magnified by halftone, for comparison) 44-70 ms; 0xFFFFFFFF x 0xFFFFFFFF 43-72 ms; 1 x 0xFFFFFFFF 1.5-5 ms;
 //   a 2x1 image with one transparent pixel 1.3-2.6 ms
+// Once the mask is read from its own bits rather than blitted into a new bitmap and read back, in one later run
+// at load about 2, the first tiling of an image with a mask: 1x1 RGBA 0.45 -> 0.27 ms, its pixel transparent
+// 0.10 -> 0.00 ms, 8x8 with a third hidden 1.44 -> 1.01 ms, 64x48 with a third hidden 1.31 -> 1.01 ms; the
+// ratios above stay (1x1 RGB 1.16x, 8x8 RGB 1.31x, 1x1 RGBA 1.25x the fill).
 #include "display/GfxCommands.h"
 #include "display/win32/GdiGfxTarget.h"
 #include "display/win32/RemoteImage.h"
