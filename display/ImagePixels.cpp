@@ -504,15 +504,19 @@ DWORD IntPow(DWORD base, DWORD exponent) {
     return result;
 }
 
+namespace {
+// A unit component as 8 bits: times 255, truncated toward zero, limited to 0..255.
+DWORD Unit8(double unit) {
+    const double v = unit * 255.0;
+    if (!(v > 0.0)) {
+        return 0; // negative or not a number
+    }
+    return v >= 255.0 ? 255 : (DWORD)v;
+}
+} // namespace
+
 DWORD RgbFromUnit(double red, double green, double blue) {
-    auto component = [](double unit) -> DWORD {
-        double v = unit * 255.0;
-        if (!(v > 0.0)) {
-            return 0; // negative or not a number
-        }
-        return v >= 255.0 ? 255 : (DWORD)v;
-    };
-    return (component(red) << 16) | (component(green) << 8) | component(blue);
+    return (Unit8(red) << 16) | (Unit8(green) << 8) | Unit8(blue);
 }
 
 DWORD HsvToRgb(double hue, double saturation, double value) {
@@ -547,16 +551,49 @@ BOOL RenderGradient(const CImageRows& image) {
     if (!IsImageSizeAllowed(image.width, image.height)) {
         return FALSE;
     }
-    // A side of 1 would divide by zero: it gets the first hue, or full saturation.
-    std::vector<double> hues(image.width);
+    // HsvToRgb(hue, saturation, 1) at every pixel, with what depends on the column alone worked out once per column:
+    // the sector and its fraction f. With a value of 1 the sector's full component is 255, p = 1 - saturation is the
+    // same along a row, and only q = 1 - f * saturation changes from pixel to pixel. The arithmetic is HsvToRgb's
+    // (multiplying by a value of 1 changes no bit), so the colours are exactly its own.
+    struct Column {
+        int sector;
+        double f;
+    };
+    std::vector<Column> columns(image.width);
     for (DWORD x = 0; x < image.width; ++x) {
-        hues[x] = image.width > 1 ? 6.0 * x / (image.width - 1) : 0.0;
+        // A side of 1 would divide by zero: it gets the first hue, or full saturation.
+        const double hue = image.width > 1 ? 6.0 * x / (image.width - 1) : 0.0;
+        const int sector = (int)std::floor(hue);
+        const double f = hue - sector;
+        columns[x] = Column{sector, sector % 2 == 0 ? 1.0 - f : f};
     }
     for (DWORD y = 0; y < image.height && image.width; ++y) {
         const double saturation = image.height > 1 ? 1.0 - (double)y / (image.height - 1) : 1.0;
+        const DWORD p = Unit8(1.0 - saturation);
         DWORD* colour = image.ColourRow(y);
         for (DWORD x = 0; x < image.width; ++x) {
-            colour[x] = HsvToRgb(hues[x], saturation, 1.0);
+            const DWORD q = Unit8(1.0 - columns[x].f * saturation);
+            switch (columns[x].sector) {
+            case 0:
+            case 6:
+                colour[x] = 0xFF0000 | (q << 8) | p;
+                break;
+            case 1:
+                colour[x] = (q << 16) | 0xFF00 | p;
+                break;
+            case 2:
+                colour[x] = (p << 16) | 0xFF00 | q;
+                break;
+            case 3:
+                colour[x] = (p << 16) | (q << 8) | 0xFF;
+                break;
+            case 4:
+                colour[x] = (q << 16) | (p << 8) | 0xFF;
+                break;
+            default:
+                colour[x] = 0xFF0000 | (p << 8) | q;
+                break;
+            }
         }
         if (image.transparent) {
             memset(image.MaskRow(y), 0, ((size_t)image.width + 7) / 8);

@@ -396,10 +396,14 @@ TEST(Gradient, CornersOfTheFullGradient) {
     EXPECT_EQ(image.ColourAt(1023, 0), 0xFF0000u);
     EXPECT_EQ(image.ColourAt(1023, 767), 0xFFFFFFu);
     EXPECT_EQ(image.ColourAt(341, 0), 0x00FF00u); // hue 6 * 341 / 1023 = 2
-    // Every pixel is the conversion of its own hue and saturation.
-    for (DWORD y : {1u, 300u, 766u}) {
-        for (DWORD x : {1u, 100u, 511u, 1022u}) {
-            EXPECT_EQ(image.ColourAt(x, y), HsvToRgb(6.0 * x / 1023, 1.0 - (double)y / 767, 1.0)) << x << "," << y;
+    // Every pixel is the conversion of its own hue and saturation, to the bit.
+    for (DWORD y = 0; y < 768; ++y) {
+        for (DWORD x = 0; x < 1024; ++x) {
+            const DWORD want = HsvToRgb(6.0 * x / 1023, 1.0 - (double)y / 767, 1.0);
+            if (image.ColourAt(x, y) != want) {
+                ADD_FAILURE() << x << "," << y << ": " << std::hex << image.ColourAt(x, y) << ", not " << want;
+                return;
+            }
         }
     }
     // Sides of 1 do not divide by zero.
