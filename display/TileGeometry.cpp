@@ -14,6 +14,12 @@ int64_t PositiveModulo(int64_t value, int64_t period) {
     return m < 0 ? m + period : m;
 }
 
+namespace {
+int64_t FloorDivide(int64_t value, int64_t divisor) {
+    return (value - PositiveModulo(value, divisor)) / divisor;
+}
+} // namespace
+
 TilePlan PlanTiling(DWORD width, DWORD height, BOOL masked, uint64_t budget) {
     TilePlan plan = {TilePlan::TILE_BY_TILE, 1, 1, width, height};
     const uint64_t image = (uint64_t)width * height;
@@ -34,6 +40,28 @@ TilePlan PlanTiling(DWORD width, DWORD height, BOOL masked, uint64_t budget) {
     plan.width = (DWORD)(width * across);
     plan.height = (DWORD)(height * down);
     return plan;
+}
+
+uint64_t CountTileParts(const RECT& area, int64_t firstX, int64_t firstY, DWORD width, DWORD height) {
+    if (width == 0 || height == 0 || area.left >= area.right || area.top >= area.bottom) {
+        return 0;
+    }
+    // Tiles from the one holding the area's first pixel to the one holding its last, along each axis.
+    auto span = [](int64_t lo, int64_t hi, int64_t first, int64_t side) {
+        return (uint64_t)(FloorDivide(hi - 1 - first, side) - FloorDivide(lo - first, side) + 1);
+    };
+    return span(area.left, area.right, firstX, width) * span(area.top, area.bottom, firstY, height);
+}
+
+BOOL IsTilingWorthMaking(const TilePlan& plan, uint64_t tileParts, uint64_t planParts) {
+    if (plan.method == TilePlan::TILE_BY_TILE || tileParts <= planParts) {
+        return FALSE;
+    }
+    const bool block = plan.method == TilePlan::BLOCKS;
+    const uint64_t saved = (tileParts - planParts) * (block ? TILE_MASKED_COST : TILE_COPY_COST);
+    const uint64_t making = (block ? TILE_BLOCK_MAKE_COST : TILE_PATTERN_MAKE_COST) +
+                            (uint64_t)plan.width * plan.height * TILE_MAKE_PIXEL_COST;
+    return saved >= making;
 }
 
 int ReplicationCopies(DWORD side, DWORD total, TileCopy copies[32]) {

@@ -44,9 +44,27 @@ struct TilePlan {
     DWORD width, height;    // of the pattern or block: the image's times the repeats
 };
 // masked: the image has both transparent and opaque pixels. budget: the most pixels a pattern or block may hold
-// (the visible area); one that would not fit repeats less, and when even one image does not fit, the tiles are
-// blitted one by one.
+// (colours and mask counted once); one that would not fit repeats less, and when even one image does not fit, the
+// tiles are blitted one by one.
 TilePlan PlanTiling(DWORD width, DWORD height, BOOL masked, uint64_t budget);
+
+// The tiles of width x height on the grid through (firstX, firstY) that meet area: columns times rows.
+uint64_t CountTileParts(const RECT& area, int64_t firstX, int64_t firstY, DWORD width, DWORD height);
+
+// Whether making plan's pattern or block pays for itself within one tiling that meets tileParts tiles and
+// planParts patterns or blocks (a pattern is laid by one fill): the blits it saves against what making it costs.
+// Deciding by one tiling alone keeps a page that uses more images than the caches hold at the cost of drawing
+// tile by tile, never above it; an area of a few tiles is drawn tile by tile. The costs, in nanoseconds, were
+// measured under Wine: a blit's own cost beyond its pixels, opaque or masked (two passes); making a pattern (a
+// brush of memory of our own) or a block (two bitmaps, each selected into a context of its own); and a pixel of
+// what is made.
+constexpr uint64_t TILE_COPY_COST = 300, TILE_MASKED_COST = 600;
+constexpr uint64_t TILE_PATTERN_MAKE_COST = 5000, TILE_BLOCK_MAKE_COST = 300000, TILE_MAKE_PIXEL_COST = 2;
+BOOL IsTilingWorthMaking(const TilePlan& plan, uint64_t tileParts, uint64_t planParts);
+// Below this many tiles nothing made pays for itself, whatever its plan: such an area is drawn tile by tile at once.
+constexpr uint64_t TileFewest(BOOL masked) {
+    return masked ? TILE_BLOCK_MAKE_COST / TILE_MASKED_COST : TILE_PATTERN_MAKE_COST / TILE_COPY_COST;
+}
 
 // Filling a row (or column) of total pixels whose first `side` pixels hold the image, by doubling: copy i takes
 // the pixels [0, length) to [at, at + length). At most 32 copies.

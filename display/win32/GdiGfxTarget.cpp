@@ -82,9 +82,7 @@ void CGdiGfxTarget::ClearClip() {
 }
 
 void CGdiGfxTarget::TileImage(DWORD id, const RECT& area, int firstX, int firstY) {
-    if (CRemoteImage* image = m_images->FindImage(id)) {
-        image->DrawTiled(m_surface, area, firstX, firstY);
-    }
+    m_images->TileImage(m_surface, m_images->FindImage(id), area, firstX, firstY);
 }
 
 void CGdiGfxTarget::DrawImageStretched(DWORD id, int x, int y, int width, int height) {

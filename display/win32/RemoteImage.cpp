@@ -1,30 +1,12 @@
 #include "display/win32/RemoteImage.h"
 
 #include "display/TileGeometry.h"
-#include "display/win32/RemoteImageManager.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
 const WORD COLOUR_BITS = 32, MASK_BITS = 1;
-const COLORREF BLACK = RGB(0, 0, 0), WHITE = RGB(255, 255, 255);
-
-// Blits of a monochrome source take the destination's text colour for 0 and its background colour for 1: a
-// mask must come out black where opaque and white where transparent, whatever colours the text commands left.
-class CMaskColours {
-public:
-    explicit CMaskColours(CDC* dc) : m_dc(dc), m_text(dc->SetTextColor(BLACK)), m_background(dc->SetBkColor(WHITE)) {}
-    ~CMaskColours() {
-        m_dc->SetTextColor(m_text);
-        m_dc->SetBkColor(m_background);
-    }
-
-private:
-    CDC* m_dc;
-    COLORREF m_text, m_background;
-};
-
 // Bytes in a row of a DIB: rows are padded to 4 bytes.
 size_t DibStride(DWORD width, WORD bits) {
     return ((size_t)width * bits + 31) / 32 * 4;
@@ -32,7 +14,7 @@ size_t DibStride(DWORD width, WORD bits) {
 
 // A top-down DIB section for dc: 32-bit colours, or a 1-bit mask of black (0) and white (1). A spare surface of
 // the manager's is taken first; fresh tells whether the surface is new (its memory all zero).
-COffscreenMemDC* MakeSurface(CRemoteImageManager* manager, CDC* dc, DWORD width, DWORD height, WORD bits, BOOL& fresh) {
+COffscreenMemDC* MakeSurface(IRemoteImageOwner* manager, CDC* dc, DWORD width, DWORD height, WORD bits, BOOL& fresh) {
     COffscreenMemDC* surface = manager ? manager->TakeSpareSurface(width, height, bits) : nullptr;
     fresh = !surface;
     if (surface) {
@@ -61,14 +43,22 @@ COffscreenMemDC* MakeSurface(CRemoteImageManager* manager, CDC* dc, DWORD width,
 }
 } // namespace
 
-CRemoteImage::CRemoteImage(CRemoteImageManager* manager) : m_manager(manager) {}
+CRemoteImage::CRemoteImage(IRemoteImageOwner* manager) : m_manager(manager) {
+    Restamp();
+}
+
+void CRemoteImage::Restamp() {
+    static DWORD stamps = 0;
+    m_stamp = ++stamps;
+    m_coverageRead = FALSE;
+}
 
 CRemoteImage::~CRemoteImage() {
     Free();
 }
 
 void CRemoteImage::Free() {
-    DropTileCache();
+    Restamp();
     auto release = [this](COffscreenMemDC*& surface, WORD bits) {
         if (surface && m_manager) {
             m_manager->KeepSpareSurface(surface, m_width, m_height, bits);
@@ -113,6 +103,7 @@ BOOL CRemoteImage::Allocate(CDC* dc, DWORD width, DWORD height, BOOL transparent
         memset(spare->GetBits(), 0, DibStride(width, bits) * height);
     }
     m_cleared = colourFresh || (m_mask && maskFresh);
+    Restamp();
     return TRUE;
 }
 
@@ -140,6 +131,7 @@ BOOL CRemoteImage::Create(CDC* dc, DWORD type, DWORD width, DWORD height, BOOL m
         m_width = width;
         m_height = height;
         m_kind = KIND_GRADIENT;
+        Restamp();
         return TRUE;
     }
     if (type != TYPE_GRADIENT || !Allocate(dc, width, height, FALSE) || !RenderGradient(GetRows())) {
@@ -176,15 +168,26 @@ BOOL CRemoteImage::DecodeBmp(const BYTE* data, DWORD length) {
 void CRemoteImage::Draw(CDC* dc, int x, int y) {
     if (m_kind == KIND_GRADIENT) {
         // The one tile at (x, y), made only where it can show.
+        CRemoteImage* gradient = m_manager ? m_manager->GetGradientImage(dc) : nullptr;
         RECT box;
-        if (dc->GetClipBox(&box) == ERROR) {
+        if (!gradient || !gradient->m_colour || dc->GetClipBox(&box) == ERROR) {
             return;
         }
-        const RECT area = {(LONG)std::max<int64_t>(x, box.left), (LONG)std::max<int64_t>(y, box.top),
-                           (LONG)std::min<int64_t>((int64_t)x + m_width, box.right),
-                           (LONG)std::min<int64_t>((int64_t)y + m_height, box.bottom)};
-        if (area.left < area.right && area.top < area.bottom) {
-            DrawTiled(dc, area, x, y);
+        const int64_t left = std::max<int64_t>(x, box.left), top = std::max<int64_t>(y, box.top);
+        const int64_t right = std::min<int64_t>((int64_t)x + m_width, box.right);
+        const int64_t bottom = std::min<int64_t>((int64_t)y + m_height, box.bottom);
+        const GradientAxis ax = PlanGradientAxis(m_width, gradient->m_width, x, left, right,
+                                                 (DWORD)std::max<LONG>(0, box.right - box.left));
+        const GradientAxis ay = PlanGradientAxis(m_height, gradient->m_height, y, top, bottom,
+                                                 (DWORD)std::max<LONG>(0, box.bottom - box.top));
+        if (ax.stretches == 0 || ay.stretches == 0) {
+            return;
+        }
+        const std::unique_ptr<COffscreenMemDC> tile = StretchGradientTile(dc, *gradient, ax, ay);
+        if (tile) {
+            // Held whole, the tile starts at (x, y); held as the visible span, at the span's start.
+            dc->BitBlt((int)ax.heldStart, (int)ay.heldStart, (int)ax.heldLength, (int)ay.heldLength, tile.get(), 0, 0,
+                       SRCCOPY);
         }
         return;
     }
@@ -207,9 +210,9 @@ void CRemoteImage::Draw(CDC* dc, int x, int y) {
 void CRemoteImage::DrawStretched(CDC* dc, int x, int y, int width, int height) {
     CRemoteImage* source = this;
     if (source->m_kind == KIND_GRADIENT) {
-        source = m_manager->GetGradientImage(dc);
+        source = m_manager ? m_manager->GetGradientImage(dc) : nullptr;
     }
-    if (source->m_kind != KIND_PIXELS || !source->m_colour) {
+    if (!source || source->m_kind != KIND_PIXELS || !source->m_colour) {
         return;
     }
     dc->SetStretchBltMode(HALFTONE);
@@ -226,282 +229,32 @@ void CRemoteImage::DrawStretched(CDC* dc, int x, int y, int width, int height) {
     }
 }
 
-// ---------------------------------------------------------------------------------------------------------------
-// Tiling
-
-// What a tiling repeats: an image's own surfaces, or the stretched pixels held for a gradient reference.
-struct CRemoteImage::TileSource {
-    CDC* colour;
-    CDC* mask; // NULL when every pixel is opaque
-    DWORD width, height;
-};
-
-struct CRemoteImage::TileCache {
-    // A gradient reference's stretched tile (or the part of it the area showed), the plan it was made for and
-    // the gradient it was made from.
-    std::unique_ptr<COffscreenMemDC> stretched;
-    GradientAxis axisX = {}, axisY = {};
-    DWORD generation = 0;
-
-    // What the image's mask hides, once read: an image that hides nothing tiles as an opaque one, one that hides
-    // every pixel draws nothing.
-    BOOL maskRead = FALSE;
-    MaskCoverage mask = MASK_HIDES_SOME;
-
-    // The pattern (a brush of the image repeated sideways) or the block (colours and a monochrome mask of the
-    // image repeated both ways) made for plan.
-    BOOL made = FALSE;
-    TilePlan plan = {};
-    CBitmap colourBits, maskBits;
-    CBrush brush;
-
-    void DropMade() {
-        made = FALSE;
-        brush.DeleteObject();
-        colourBits.DeleteObject();
-        maskBits.DeleteObject();
+MaskCoverage CRemoteImage::GetMaskCoverage() {
+    if (!m_coverageRead) {
+        // Read where the decoder wrote the mask; what a load writes is never changed afterwards.
+        m_coverage = m_transparent && m_mask ? ReadMaskCoverage(GetRows()) : MASK_HIDES_NONE;
+        m_coverageRead = TRUE;
     }
-    uint64_t Pixels() const {
-        uint64_t pixels = stretched ? (uint64_t)axisX.heldLength * axisY.heldLength : 0;
-        if (made) {
-            pixels += (uint64_t)plan.width * plan.height * (plan.method == TilePlan::BLOCKS ? 2 : 1);
-        }
-        return pixels;
-    }
-};
-
-namespace {
-bool SameStretches(const GradientAxis& a, const GradientAxis& b) {
-    if (a.whole != b.whole || a.heldLength != b.heldLength || a.stretches != b.stretches) {
-        return false;
-    }
-    for (int i = 0; i < a.stretches; ++i) {
-        const GradientStretch &s = a.stretch[i], &t = b.stretch[i];
-        if (s.destStart != t.destStart || s.destLength != t.destLength || s.srcStart != t.srcStart ||
-            s.srcLength != t.srcLength) {
-            return false;
-        }
-    }
-    return true;
+    return m_coverage;
 }
 
-// A memory context with a bitmap selected, released in the right order.
-class CScratchDC : public CDC {
-public:
-    CScratchDC(CDC* like, HBITMAP bitmap) {
-        if (bitmap && CreateCompatibleDC(like)) {
-            m_old = SelectObject(bitmap);
+std::unique_ptr<COffscreenMemDC> StretchGradientTile(CDC* dc, CRemoteImage& gradient, const GradientAxis& x,
+                                                     const GradientAxis& y) {
+    if (!gradient.m_colour || x.heldLength == 0 || y.heldLength == 0) {
+        return nullptr;
+    }
+    const CRect rect(0, 0, (int)x.heldLength, (int)y.heldLength);
+    std::unique_ptr<COffscreenMemDC> tile(new COffscreenMemDC(dc, &rect));
+    if (!tile->IsValid()) {
+        return nullptr;
+    }
+    tile->SetStretchBltMode(HALFTONE);
+    for (int i = 0; i < x.stretches; ++i) {
+        for (int j = 0; j < y.stretches; ++j) {
+            const GradientStretch &sx = x.stretch[i], &sy = y.stretch[j];
+            tile->StretchBlt((int)sx.destStart, (int)sy.destStart, (int)sx.destLength, (int)sy.destLength,
+                             gradient.m_colour, sx.srcStart, sy.srcStart, sx.srcLength, sy.srcLength, SRCCOPY);
         }
     }
-    ~CScratchDC() override {
-        if (m_hDC && m_old) {
-            SelectObject(m_old);
-        }
-    }
-    BOOL IsValid() const { return m_hDC && m_old; }
-
-private:
-    HGDIOBJ m_old = nullptr;
-};
-
-// Repeats the image at the top left of dc (width x height) across `across` pixels, then down `down` pixels, by
-// doubling.
-void Replicate(CDC& dc, DWORD width, DWORD height, DWORD across, DWORD down) {
-    TileCopy copies[32];
-    int count = ReplicationCopies(width, across, copies);
-    for (int i = 0; i < count; ++i) {
-        dc.BitBlt((int)copies[i].at, 0, (int)copies[i].length, (int)height, &dc, 0, 0, SRCCOPY);
-    }
-    count = ReplicationCopies(height, down, copies);
-    for (int i = 0; i < count; ++i) {
-        dc.BitBlt(0, (int)copies[i].at, (int)across, (int)copies[i].length, &dc, 0, 0, SRCCOPY);
-    }
-}
-
-} // namespace
-
-CRemoteImage::TileCache& CRemoteImage::Cache() {
-    if (!m_tile) {
-        m_tile.reset(new TileCache);
-    }
-    return *m_tile;
-}
-
-uint64_t CRemoteImage::GetTileCachePixels() const {
-    return m_tile ? m_tile->Pixels() : 0;
-}
-
-void CRemoteImage::DropTileCache() {
-    m_tile.reset();
-    if (m_manager) {
-        m_manager->ForgetTileCache(this);
-    }
-}
-
-void CRemoteImage::DrawTiled(CDC* dc, const RECT& area, int firstX, int firstY) {
-    if (area.left >= area.right || area.top >= area.bottom || m_width == 0 || m_height == 0) {
-        return;
-    }
-    RECT visible;
-    if (dc->GetClipBox(&visible) == ERROR || visible.left >= visible.right || visible.top >= visible.bottom) {
-        visible = area;
-    }
-    const uint64_t budget =
-        std::max((uint64_t)(visible.right - visible.left) * (uint64_t)(visible.bottom - visible.top),
-                 (uint64_t)(area.right - area.left) * (uint64_t)(area.bottom - area.top));
-    if (m_kind == KIND_GRADIENT) {
-        TileGradient(dc, area, firstX, firstY, visible);
-    } else if (m_kind == KIND_PIXELS && m_colour && (!m_transparent || m_mask)) {
-        TileFrom(dc, TileSource{m_colour, m_transparent ? m_mask : nullptr, m_width, m_height}, area, firstX, firstY,
-                 budget);
-    } else {
-        return;
-    }
-    if (GetTileCachePixels() > 0) {
-        m_manager->KeepTileCache(this, budget);
-    }
-}
-
-void CRemoteImage::TileGradient(CDC* dc, const RECT& area, int64_t firstX, int64_t firstY, const RECT& visible) {
-    CRemoteImage* gradient = m_manager->GetGradientImage(dc);
-    if (!gradient->m_colour) {
-        return;
-    }
-    const GradientAxis x = PlanGradientAxis(m_width, gradient->m_width, firstX, area.left, area.right,
-                                            (DWORD)(visible.right - visible.left));
-    const GradientAxis y = PlanGradientAxis(m_height, gradient->m_height, firstY, area.top, area.bottom,
-                                            (DWORD)(visible.bottom - visible.top));
-    if (x.stretches == 0 || y.stretches == 0) {
-        return;
-    }
-    TileCache& cache = Cache();
-    if (!cache.stretched || cache.generation != m_manager->GetGradientGeneration() || !SameStretches(cache.axisX, x) ||
-        !SameStretches(cache.axisY, y)) {
-        cache.DropMade();
-        const CRect rect(0, 0, (int)x.heldLength, (int)y.heldLength);
-        cache.stretched.reset(new COffscreenMemDC(dc, &rect));
-        cache.axisX = x;
-        cache.axisY = y;
-        cache.generation = m_manager->GetGradientGeneration();
-        if (!cache.stretched->IsValid()) {
-            cache.stretched.reset();
-            return;
-        }
-        cache.stretched->SetStretchBltMode(HALFTONE);
-        for (int i = 0; i < x.stretches; ++i) {
-            for (int j = 0; j < y.stretches; ++j) {
-                const GradientStretch &sx = x.stretch[i], &sy = y.stretch[j];
-                cache.stretched->StretchBlt((int)sx.destStart, (int)sy.destStart, (int)sx.destLength,
-                                            (int)sy.destLength, gradient->m_colour, sx.srcStart, sy.srcStart,
-                                            sx.srcLength, sy.srcLength, SRCCOPY);
-            }
-        }
-    }
-    // Held whole, the stretched tile repeats from the first tile; held as the area's span, it is laid once.
-    RECT held = area;
-    if (!x.whole) {
-        held.right = (LONG)std::min<int64_t>(area.right, x.heldStart + x.heldLength);
-    }
-    if (!y.whole) {
-        held.bottom = (LONG)std::min<int64_t>(area.bottom, y.heldStart + y.heldLength);
-    }
-    const uint64_t budget = (uint64_t)(visible.right - visible.left) * (uint64_t)(visible.bottom - visible.top);
-    TileFrom(dc, TileSource{cache.stretched.get(), nullptr, x.heldLength, y.heldLength}, held, x.heldStart, y.heldStart,
-             budget);
-}
-
-BOOL CRemoteImage::MakeTiles(CDC* dc, const TileSource& source, const TilePlan& plan, TileCache& cache) {
-    cache.plan = plan;
-    cache.made = TRUE;
-    const int width = (int)plan.width, height = (int)plan.height;
-    if (!cache.colourBits.CreateCompatibleBitmap(dc, width, height)) {
-        return FALSE;
-    }
-    {
-        CScratchDC colour(dc, (HBITMAP)cache.colourBits.m_hObject);
-        if (!colour.IsValid()) {
-            return FALSE;
-        }
-        colour.BitBlt(0, 0, (int)source.width, (int)source.height, source.colour, 0, 0, SRCCOPY);
-        Replicate(colour, source.width, source.height, plan.width, plan.height);
-    }
-    if (plan.method == TilePlan::PATTERN) {
-        return cache.brush.Attach(::CreatePatternBrush((HBITMAP)cache.colourBits.m_hObject));
-    }
-    if (!cache.maskBits.CreateBitmap(width, height, 1, 1, nullptr)) {
-        return FALSE;
-    }
-    CScratchDC mask(dc, (HBITMAP)cache.maskBits.m_hObject);
-    if (!mask.IsValid()) {
-        return FALSE;
-    }
-    // Colours turn monochrome by the source's background colour: white is 1 (transparent), all else 0.
-    const COLORREF background = source.mask->SetBkColor(WHITE);
-    mask.BitBlt(0, 0, (int)source.width, (int)source.height, source.mask, 0, 0, SRCCOPY);
-    source.mask->SetBkColor(background);
-    Replicate(mask, source.width, source.height, plan.width, plan.height);
-    return TRUE;
-}
-
-void CRemoteImage::TileFrom(CDC* dc, const TileSource& source, const RECT& area, int64_t firstX, int64_t firstY,
-                            uint64_t budget) {
-    TileCache& cache = Cache();
-    CDC* mask = source.mask;
-    if (mask) {
-        if (!cache.maskRead) {
-            // A source with a mask is this image's own: its bits are read where the decoder wrote them.
-            cache.mask = ReadMaskCoverage(GetRows());
-            cache.maskRead = TRUE;
-        }
-        if (cache.mask == MASK_HIDES_ALL) {
-            return;
-        }
-        if (cache.mask == MASK_HIDES_NONE) {
-            mask = nullptr; // AND with black, then OR the colours: a copy
-        }
-    }
-    const TilePlan plan = PlanTiling(source.width, source.height, mask != nullptr, budget);
-    const CMaskColours colours(dc);
-    if (plan.method == TilePlan::TILE_BY_TILE) {
-        // Few tiles, each large: one transfer (two with a mask) per tile, cut to the area.
-        ForEachTilePart(area, firstX, firstY, source.width, source.height, [&](const RECT& d, int sx, int sy) {
-            const int w = d.right - d.left, h = d.bottom - d.top;
-            if (mask) {
-                dc->BitBlt(d.left, d.top, w, h, mask, sx, sy, SRCAND);
-                dc->BitBlt(d.left, d.top, w, h, source.colour, sx, sy, SRCPAINT);
-            } else {
-                dc->BitBlt(d.left, d.top, w, h, source.colour, sx, sy, SRCCOPY);
-            }
-        });
-        return;
-    }
-    if (!cache.made || cache.plan.method != plan.method || cache.plan.width != plan.width ||
-        cache.plan.height != plan.height) {
-        cache.DropMade();
-        if (!MakeTiles(dc, source, plan, cache)) {
-            cache.DropMade(); // out of GDI objects: nothing is drawn
-            return;
-        }
-    }
-    if (plan.method == TilePlan::BLOCKS) {
-        CScratchDC colour(dc, (HBITMAP)cache.colourBits.m_hObject), blockMask(dc, (HBITMAP)cache.maskBits.m_hObject);
-        if (!colour.IsValid() || !blockMask.IsValid()) {
-            return;
-        }
-        ForEachTilePart(area, firstX, firstY, plan.width, plan.height, [&](const RECT& d, int sx, int sy) {
-            const int w = d.right - d.left, h = d.bottom - d.top;
-            dc->BitBlt(d.left, d.top, w, h, &blockMask, sx, sy, SRCAND);
-            dc->BitBlt(d.left, d.top, w, h, &colour, sx, sy, SRCPAINT);
-        });
-        return;
-    }
-    // The brush origin is in device units: the pattern's left edge lies on a tile start.
-    POINT origin = {(LONG)firstX, (LONG)firstY};
-    ::LPtoDP(dc->m_hDC, &origin, 1);
-    const CPoint oldOrigin =
-        dc->SetBrushOrg((int)PositiveModulo(origin.x, plan.width), (int)PositiveModulo(origin.y, plan.height));
-    const HGDIOBJ oldBrush = dc->SelectObject(cache.brush.m_hObject);
-    dc->PatBlt(area.left, area.top, area.right - area.left, area.bottom - area.top, PATCOPY);
-    dc->SelectObject(oldBrush);
-    dc->SetBrushOrg(oldOrigin.x, oldOrigin.y);
+    return tile;
 }

@@ -9,8 +9,42 @@
 #include <cstdint>
 #include <memory>
 
-class CRemoteImageManager;
-struct TilePlan;
+class CRemoteImage;
+struct GradientAxis;
+
+// What an image needs of the manager that owns it: the shared gradient that references draw from, and surfaces
+// of deleted images to reuse. The manager implements it, so that the image knows nothing else of the manager.
+class IRemoteImageOwner {
+public:
+    // The 1024 by 768 gradient, made with dc on first use.
+    virtual CRemoteImage* GetGradientImage(CDC* dc) = 0;
+    // A kept surface of exactly this size and depth (holding the pixels of the image it came from), or NULL.
+    virtual COffscreenMemDC* TakeSpareSurface(DWORD width, DWORD height, WORD bits) = 0;
+    // Takes the surface of an image that lets go of it: kept for a later image, or deleted.
+    virtual void KeepSpareSurface(COffscreenMemDC* surface, DWORD width, DWORD height, WORD bits) = 0;
+
+protected:
+    ~IRemoteImageOwner() = default;
+};
+
+// Blits of a monochrome source take the destination's text colour for 0 and its background colour for 1: a
+// mask must come out black where opaque and white where transparent, whatever colours the text commands left.
+// Sets them for the object's life.
+class CMaskColours {
+public:
+    explicit CMaskColours(CDC* dc)
+        : m_dc(dc), m_text(dc->SetTextColor(RGB(0, 0, 0))), m_background(dc->SetBkColor(RGB(255, 255, 255))) {}
+    ~CMaskColours() {
+        m_dc->SetTextColor(m_text);
+        m_dc->SetBkColor(m_background);
+    }
+    CMaskColours(const CMaskColours&) = delete;
+    CMaskColours& operator=(const CMaskColours&) = delete;
+
+private:
+    CDC* m_dc;
+    COLORREF m_text, m_background;
+};
 
 class CRemoteImage {
 public:
@@ -20,7 +54,7 @@ public:
     };
     enum : DWORD { TYPE_GRADIENT = 1 };
 
-    explicit CRemoteImage(CRemoteImageManager* manager);
+    explicit CRemoteImage(IRemoteImageOwner* manager);
     virtual ~CRemoteImage();
     CRemoteImage(const CRemoteImage&) = delete;
     CRemoteImage& operator=(const CRemoteImage&) = delete;
@@ -49,37 +83,31 @@ public:
     void Draw(CDC* dc, int x, int y);
     // The whole image stretched into (x, y, width, height) with halftone stretching.
     void DrawStretched(CDC* dc, int x, int y, int width, int height);
-    // Every tile of the image over area (inside dc's clip box), unscaled, tiles starting at (firstX + i * width,
-    // firstY + j * height), i, j >= 0, the first at or before the area's left and top; nothing outside area
-    // changes, and the pixels are those of a Draw at every tile. The cost follows the area: a small opaque image
-    // is repeated into a pattern that one fill lays down, a small one with transparent pixels into a block that
-    // is blitted block by block, a gradient reference is stretched once to its tile, and all of these are kept
-    // for the next call within the manager's budget (the visible area). A mask that hides every pixel draws
-    // nothing, since the colours are black there.
-    void DrawTiled(CDC* dc, const RECT& area, int firstX, int firstY);
 
-    // Pixels held for tiling (the pattern or block, a gradient reference's stretched tile); 0 when nothing is.
-    uint64_t GetTileCachePixels() const;
-    // Lets go of what is held for tiling; the next tiling makes it again.
-    void DropTileCache();
+    // What the mask hides, read from its bits once after a load: an image without a mask hides nothing.
+    MaskCoverage GetMaskCoverage();
+    // Changes whenever the surfaces are made, freed or given a new kind; no two images share a stamp, so what was
+    // made from an image is known to be stale by it.
+    DWORD GetStamp() const { return m_stamp; }
 
     DWORD m_id = 0;
     BOOL m_transparent = FALSE;
     COffscreenMemDC* m_colour = nullptr; // 32 bits a pixel; black where transparent
     COffscreenMemDC* m_mask = nullptr;   // 1 bit a pixel: white where transparent, black where opaque
     DWORD m_width = 0, m_height = 0;
-    CRemoteImageManager* m_manager;
+    IRemoteImageOwner* m_manager;
     DWORD m_kind = KIND_PIXELS;
 
 private:
+    void Restamp();
+
     BOOL m_cleared = FALSE; // the surfaces' memory is all zero (new, or cleared by Allocate)
-
-    struct TileSource;
-    struct TileCache;
-    void TileFrom(CDC* dc, const TileSource& source, const RECT& area, int64_t firstX, int64_t firstY, uint64_t budget);
-    void TileGradient(CDC* dc, const RECT& area, int64_t firstX, int64_t firstY, const RECT& visible);
-    TileCache& Cache();
-    static BOOL MakeTiles(CDC* dc, const TileSource& source, const TilePlan& plan, TileCache& cache);
-
-    std::unique_ptr<TileCache> m_tile;
+    BOOL m_coverageRead = FALSE;
+    MaskCoverage m_coverage = MASK_HIDES_NONE;
+    DWORD m_stamp = 0;
 };
+
+// The part of a tile of a gradient reference that the axes' stretches cover, stretched from the gradient with
+// halftone stretching into a new surface for dc of the axes' held lengths. NULL when it cannot be made.
+std::unique_ptr<COffscreenMemDC> StretchGradientTile(CDC* dc, CRemoteImage& gradient, const GradientAxis& x,
+                                                     const GradientAxis& y);

@@ -39,6 +39,7 @@ void CRemoteImageManager::RemoveImage(DWORD id) {
     CRemoteImage* image = FindImage(id);
     if (image) {
         m_images.RemoveKey(Key(id));
+        m_tiler.Forget(image);
         delete image;
     }
 }
@@ -52,7 +53,7 @@ void CRemoteImageManager::RemoveFont(DWORD id) {
 }
 
 void CRemoteImageManager::DeleteAll() {
-    m_tileCaches.clear(); // every image goes
+    m_tiler.ForgetAll(); // every image goes
     void *key, *value;
     for (POSITION pos = m_images.GetStartPosition(); pos;) {
         m_images.GetNextAssoc(pos, key, value);
@@ -71,7 +72,6 @@ void CRemoteImageManager::DeleteAll() {
 CRemoteImage* CRemoteImageManager::GetGradientImage(CDC* dc) {
     if (!m_gradient) {
         m_gradient = new CRemoteImage(this);
-        ++m_gradientGeneration;
         // A gradient that could not be made has no surfaces and draws nothing.
         m_gradient->Create(dc, CRemoteImage::TYPE_GRADIENT, GRADIENT_WIDTH, GRADIENT_HEIGHT, TRUE);
     }
@@ -113,27 +113,9 @@ void CRemoteImageManager::DeleteSpareSurfaces() {
     m_spareBytes = 0;
 }
 
-void CRemoteImageManager::KeepTileCache(CRemoteImage* image, uint64_t budget) {
-    ForgetTileCache(image);
-    m_tileCaches.emplace_back(image, image->GetTileCachePixels());
-    uint64_t held = 0;
-    for (const auto& entry : m_tileCaches) {
-        held += entry.second;
-    }
-    // The image itself goes last, and goes too when it alone holds more than the budget.
-    while ((held > budget || m_tileCaches.size() > TILE_CACHE_MAX_IMAGES) && !m_tileCaches.empty()) {
-        CRemoteImage* oldest = m_tileCaches.front().first;
-        held -= m_tileCaches.front().second;
-        m_tileCaches.erase(m_tileCaches.begin());
-        oldest->DropTileCache();
-    }
-}
-
-void CRemoteImageManager::ForgetTileCache(CRemoteImage* image) {
-    for (auto it = m_tileCaches.begin(); it != m_tileCaches.end(); ++it) {
-        if (it->first == image) {
-            m_tileCaches.erase(it);
-            return;
-        }
+void CRemoteImageManager::TileImage(CDC* dc, CRemoteImage* image, const RECT& area, int firstX, int firstY) {
+    if (image) {
+        m_tiler.Tile(dc, *image, image->m_kind == CRemoteImage::KIND_GRADIENT ? GetGradientImage(dc) : nullptr, area,
+                     firstX, firstY);
     }
 }

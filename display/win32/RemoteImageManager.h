@@ -2,18 +2,17 @@
 // references draw from. Emptied on every connect and disconnect.
 #pragma once
 
+#include "display/win32/ImageTiler.h"
+#include "display/win32/RemoteImage.h"
 #include "framework/win32/Afx.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <utility>
 #include <vector>
 
-class COffscreenMemDC;
-class CRemoteImage;
 class CRemoteFont;
 
-class CRemoteImageManager {
+class CRemoteImageManager : public IRemoteImageOwner {
 public:
     CRemoteImageManager();
     virtual ~CRemoteImageManager();
@@ -30,18 +29,12 @@ public:
     void RemoveFont(DWORD id);
     void DeleteAll();
     // The 1024 by 768 gradient, made with dc on first use.
-    CRemoteImage* GetGradientImage(CDC* dc);
-    // Counts the gradients made: what was stretched from an older one is stale.
-    DWORD GetGradientGeneration() const { return m_gradientGeneration; }
+    CRemoteImage* GetGradientImage(CDC* dc) override;
 
-    // The image has just tiled with what it holds for tiling: it becomes the most recently used, and the least
-    // recently used images let go of theirs until all of them together hold at most budget pixels (the visible
-    // area) and at most TILE_CACHE_MAX_IMAGES images hold any (each holds a few GDI objects, of which a process
-    // has ten thousand on Windows), whatever sizes and how many images the desk sends.
-    void KeepTileCache(CRemoteImage* image, uint64_t budget);
-    static constexpr size_t TILE_CACHE_MAX_IMAGES = 128;
-    // The image let go of what it held (or is being deleted).
-    void ForgetTileCache(CRemoteImage* image);
+    // TILEIMAGE: the image repeated unscaled over area (see CImageTiler). What is made for it is the manager's,
+    // kept until the image goes or the tiler's bounds let it go.
+    void TileImage(CDC* dc, CRemoteImage* image, const RECT& area, int firstX, int firstY);
+    const CImageTiler& GetTiler() const { return m_tiler; }
 
     // Surfaces of deleted images, kept (within SPARE_SURFACE_BYTES and SPARE_SURFACES, the oldest going first)
     // for the next image of the same size and depth, also across DeleteAll: a desk uploads its images again on
@@ -49,8 +42,8 @@ public:
     // touch, more than decoding into it (under Wine on the benchmark machine about 20 us a page, 15 ms for 1024 x
     // 768 colours), while Wine reuses the heap memory of its own bitmaps. A taken surface holds the pixels of the
     // image it came from.
-    COffscreenMemDC* TakeSpareSurface(DWORD width, DWORD height, WORD bits);
-    void KeepSpareSurface(COffscreenMemDC* surface, DWORD width, DWORD height, WORD bits);
+    COffscreenMemDC* TakeSpareSurface(DWORD width, DWORD height, WORD bits) override;
+    void KeepSpareSurface(COffscreenMemDC* surface, DWORD width, DWORD height, WORD bits) override;
     void DeleteSpareSurfaces();
     size_t GetSpareSurfaceCount() const { return m_spares.size(); }
     size_t GetSpareSurfaceBytes() const { return m_spareBytes; }
@@ -70,7 +63,5 @@ private:
     };
     std::vector<SpareSurface> m_spares; // the oldest first
     size_t m_spareBytes = 0;
-    DWORD m_gradientGeneration = 0;
-    // Images holding tile caches, least recently used first, with the pixels each held when last kept.
-    std::vector<std::pair<CRemoteImage*, uint64_t>> m_tileCaches;
+    CImageTiler m_tiler;
 };

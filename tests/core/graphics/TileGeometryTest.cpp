@@ -1,6 +1,8 @@
 // The tiling fast path modelled pixel by pixel: a TILEIMAGE record run through the interpreter into a model of
-// what the display draws (a pattern repeated from the image and laid with a brush origin, or tile-by-tile blits),
-// checked against the record drawn the straightforward way, one tile at a time.
+// what the display draws (a pattern repeated from the image and laid with a brush origin, blocks, or tile-by-tile
+// blits), checked against the record drawn the straightforward way, one tile at a time. The model draws as the
+// display does when it holds the plan's pattern or block already, and as it does when it decides afresh whether
+// making one pays.
 #include "display/GfxCommands.h"
 #include "display/TileGeometry.h"
 #include "support/GfxBlock.h"
@@ -81,8 +83,8 @@ void TileOneByOne(Canvas& canvas, const Image& image, int phaseX, int phaseY, in
 // What the display's image does with the tiling it is handed.
 class ModelTarget : public NullGfxTarget {
 public:
-    ModelTarget(Canvas& canvas, const Image& image)
-        : NullGfxTarget(SIZE{canvas.width, canvas.height}), m_canvas(canvas), m_image(image) {}
+    ModelTarget(Canvas& canvas, const Image& image, bool held)
+        : NullGfxTarget(SIZE{canvas.width, canvas.height}), m_canvas(canvas), m_image(image), m_held(held) {}
     std::string method;
 
     BOOL GetImageSize(DWORD, DWORD* w, DWORD* h) override {
@@ -106,7 +108,10 @@ public:
         }
         const TilePlan plan =
             PlanTiling(im.width, im.height, !im.mask.empty(), (uint64_t)m_canvas.width * m_canvas.height);
-        if (plan.method == TilePlan::TILE_BY_TILE) {
+        const uint64_t parts =
+            plan.method == TilePlan::PATTERN ? 1 : CountTileParts(area, firstX, firstY, plan.width, plan.height);
+        if (plan.method == TilePlan::TILE_BY_TILE ||
+            (!m_held && !IsTilingWorthMaking(plan, CountTileParts(area, firstX, firstY, im.width, im.height), parts))) {
             method = "tile by tile";
             Blit(im, area, firstX, firstY);
             return;
@@ -171,13 +176,14 @@ private:
 
     Canvas& m_canvas;
     const Image& m_image;
+    bool m_held;
 };
 
 struct TileCase {
     DWORD w, h;
     char kind;
     int surfaceW, surfaceH;
-    const char* method; // what the display does with it
+    const char* method; // what the display does with it when it holds the plan's pattern or block
 };
 } // namespace
 
@@ -218,25 +224,90 @@ TEST(TileGeometry, EveryTilingMatchesTheTilesDrawnOneByOne) {
                      {sw / 2, sh / 2, 3, (DWORD)sh}};
         for (const auto& ph : phases) {
             for (const auto& r : rects) {
-                Canvas expected(sw, sh), actual(sw, sh);
-                TileOneByOne(expected, image, ph.first, ph.second, r.left, r.top, r.width, r.height);
-                ModelTarget target(actual, image);
-                const GfxBlock block =
-                    GfxBlock()
-                        .Begin()
-                        .Tile(1, (WORD)ph.first, (WORD)ph.second, (WORD)r.left, (WORD)r.top, r.width, r.height)
-                        .Finish();
-                BOOL inFrame = FALSE;
-                COLORREF palette[256] = {};
-                ExecuteGfxBlock(block.Data(), block.Size(), inFrame, palette, target);
-                const std::string name = std::to_string(c.w) + "x" + std::to_string(c.h) + c.kind + " phase " +
-                                         std::to_string(ph.first) + "," + std::to_string(ph.second) + " rect " +
-                                         std::to_string(r.left) + "," + std::to_string(r.top) + " " +
-                                         std::to_string(r.width) + "x" + std::to_string(r.height);
-                ASSERT_TRUE(expected.pixels == actual.pixels) << name;
-                ASSERT_EQ(target.method, c.method) << name;
+                for (bool held : {true, false}) {
+                    Canvas expected(sw, sh), actual(sw, sh);
+                    TileOneByOne(expected, image, ph.first, ph.second, r.left, r.top, r.width, r.height);
+                    ModelTarget target(actual, image, held);
+                    const GfxBlock block =
+                        GfxBlock()
+                            .Begin()
+                            .Tile(1, (WORD)ph.first, (WORD)ph.second, (WORD)r.left, (WORD)r.top, r.width, r.height)
+                            .Finish();
+                    BOOL inFrame = FALSE;
+                    COLORREF palette[256] = {};
+                    ExecuteGfxBlock(block.Data(), block.Size(), inFrame, palette, target);
+                    const std::string name = std::to_string(c.w) + "x" + std::to_string(c.h) + c.kind + " phase " +
+                                             std::to_string(ph.first) + "," + std::to_string(ph.second) + " rect " +
+                                             std::to_string(r.left) + "," + std::to_string(r.top) + " " +
+                                             std::to_string(r.width) + "x" + std::to_string(r.height) +
+                                             (held ? " held" : " decided");
+                    ASSERT_TRUE(expected.pixels == actual.pixels) << name;
+                    if (held) {
+                        ASSERT_EQ(target.method, c.method) << name;
+                    }
+                }
             }
         }
+    }
+}
+
+TEST(TileGeometry, TilePartsCountTheTilesThatMeetTheArea) {
+    const struct {
+        RECT area;
+        int64_t firstX, firstY;
+        DWORD w, h;
+        uint64_t parts;
+    } cases[] = {
+        {{0, 0, 32, 32}, 0, 0, 32, 32, 1},
+        {{5, 4, 37, 36}, 5, 4, 32, 32, 1},
+        {{5, 4, 37, 36}, 0, 0, 32, 32, 4},
+        {{7, 6, 8, 7}, 0, 0, 4096, 63, 1},
+        {{0, 0, 10, 10}, -3, -3, 4, 4, 16},
+        {{0, 0, 10, 10}, 3, 3, 4, 4, 9},
+        {{0, 0, 1024, 768}, 0, 0, 1, 1, 1024 * 768},
+        {{0, 0, 1024, 768}, -65535, 0, 8, 8, 129 * 96},
+        {{3, 3, 3, 9}, 0, 0, 1, 1, 0},
+        {{0, 0, 5, 5}, 0, 0, 0, 5, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CountTileParts(c.area, c.firstX, c.firstY, c.w, c.h), c.parts)
+            << c.area.left << "," << c.area.top << "-" << c.area.right << "," << c.area.bottom << " from " << c.firstX
+            << "," << c.firstY << " tiles " << c.w << "x" << c.h;
+    }
+}
+
+// A pattern or block is made only where it pays for itself within the one tiling: sprites at their own size, cuts
+// of a pixel and a few tiles are drawn tile by tile; small images over much of the screen are not.
+TEST(TileGeometry, MakingPaysOnlyWhereItSavesMoreBlitsThanItCosts) {
+    const uint64_t SCREEN = 1024 * 768 / 4; // what one pattern or block may hold on the display
+    const struct {
+        const char* name;
+        DWORD w, h;
+        BOOL masked;
+        RECT area;
+        bool worth;
+    } cases[] = {
+        {"masked 32x32 at its own size", 32, 32, TRUE, {100, 100, 132, 132}, false},
+        {"masked 255x63 at its own size", 255, 63, TRUE, {0, 0, 255, 63}, false},
+        {"a pixel of a masked 4096x63", 4096, 63, TRUE, {9, 9, 10, 10}, false},
+        {"a pixel of a masked 3x3", 3, 3, TRUE, {9, 9, 10, 10}, false},
+        {"opaque 32x32 at its own size", 32, 32, FALSE, {0, 0, 32, 32}, false},
+        {"three opaque 16x16", 16, 16, FALSE, {0, 0, 48, 16}, false},
+        {"masked 24x24 over 10 tiles", 24, 24, TRUE, {0, 0, 240, 24}, false},
+        {"opaque 1x1 over the screen", 1, 1, FALSE, {0, 0, 1024, 768}, true},
+        {"opaque 8x8 over the screen", 8, 8, FALSE, {0, 0, 1024, 768}, true},
+        {"opaque 32x32 over the screen", 32, 32, FALSE, {0, 0, 1024, 768}, true},
+        {"masked 1x1 over the screen", 1, 1, TRUE, {0, 0, 1024, 768}, true},
+        {"masked 8x8 over the screen", 8, 8, TRUE, {0, 0, 1024, 768}, true},
+        {"opaque 1x1 over 256x256", 1, 1, FALSE, {0, 0, 256, 256}, true},
+    };
+    for (const auto& c : cases) {
+        const TilePlan plan = PlanTiling(c.w, c.h, c.masked, SCREEN);
+        const uint64_t tiles = CountTileParts(c.area, c.area.left, c.area.top, c.w, c.h);
+        const uint64_t parts = plan.method == TilePlan::PATTERN
+                                   ? 1
+                                   : CountTileParts(c.area, c.area.left, c.area.top, plan.width, plan.height);
+        EXPECT_EQ(IsTilingWorthMaking(plan, tiles, parts) != 0, c.worth) << c.name;
     }
 }
 

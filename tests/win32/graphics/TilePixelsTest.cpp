@@ -1,9 +1,12 @@
 // TILEIMAGE through the display's images against the same tiles drawn one by one with direct GDI calls (a Draw
 // at every tile start under the rectangle's clip region), every pixel compared: exactly for images, within the
-// halftone tolerance for gradient references.
+// halftone tolerance for gradient references. Each image is first tiled over the whole surface, where a pattern or
+// block pays for itself, and then over areas of one tile, part of a tile and a few tiles in every phase, which
+// are drawn with what was made, or tile by tile when nothing was.
 #include "TestSurface.h"
 
 #include "display/win32/GdiGfxTarget.h"
+#include "display/win32/ImageTiler.h"
 #include "display/win32/RemoteImage.h"
 #include "display/win32/RemoteImageManager.h"
 #include "support/BmpFile.h"
@@ -25,6 +28,11 @@ struct Rect {
 };
 const Rect kRects[] = {
     {0, 0, W, H}, {3, 2, 17, 9}, {W - 5, H - 4, 100, 100}, {1, 0, 0xFFFFFFFF, 5}, {0, 7, 40, 0xFFFFFFFF}};
+// Areas of the image's own size (one tile at phase 0), of a pixel and of part of a tile, and of a few tiles.
+std::vector<Rect> SmallRects(DWORD w, DWORD h) {
+    const DWORD sw = std::min<DWORD>(w, W), sh = std::min<DWORD>(h, H);
+    return {{5, 4, sw, sh}, {7, 6, 1, 1}, {2, 9, (sw + 1) / 2, (sh + 1) / 2}, {1, 3, 3 * sw - 1, 2 * sh + 1}};
+}
 
 // Blocks of many colours, so that what a transparent pixel leaves shows.
 struct Background : TestSurface {
@@ -131,21 +139,32 @@ protected:
         TileOneByOne(slow.dc, images, image, phaseX, phaseY, r);
         return Compare(fast.Read(), slow.Read(), tolerance);
     }
-    void EveryPhaseAndRect(CRemoteImage& image, int tolerance, const char* name) {
+    // Returns whether a pattern or block was made by the first tiling, over the whole surface at phase 0.
+    bool EveryPhaseAndRect(CRemoteImage& image, int tolerance, const char* name) {
+        bool made = false;
         const int w = (int)std::min<DWORD>(image.m_width, 65535), h = (int)std::min<DWORD>(image.m_height, 65535);
+        std::vector<Rect> rects(std::begin(kRects), std::end(kRects));
+        for (const Rect& r : SmallRects(image.m_width, image.m_height)) {
+            rects.push_back(r);
+        }
         const std::pair<int, int> phases[] = {{0, 0}, {1, 0}, {0, 1}, {w - 1, h - 1}, {w + 1, 2}, {65535, 65534}};
         std::set<std::pair<int, int>> seen; // phases a whole number of tiles apart draw the same
         for (const auto& p : phases) {
             if (!seen.insert({p.first % w, p.second % h}).second) {
                 continue;
             }
-            for (const Rect& r : kRects) {
+            for (const Rect& r : rects) {
+                const uint64_t before = images.GetTiler().GetMade();
                 EXPECT_EQ(Tile(image, p.first, p.second, r, tolerance), "")
                     << name << " phase " << p.first << "," << p.second << " rect " << r.left << "," << r.top << " "
                     << r.width << "x" << r.height;
+                made =
+                    made || (p.first == 0 && p.second == 0 && &r == &rects[0] && images.GetTiler().GetMade() > before);
             }
         }
+        return made;
     }
+    uint64_t Held(const CRemoteImage* image) const { return images.GetTiler().GetHeldPixels(image); }
 };
 } // namespace
 
@@ -166,29 +185,28 @@ TEST_F(TilePixels, ImagesTileAsTheirTilesDrawnOneByOne) {
     const struct {
         const char* name;
         CRemoteImage* image;
+        bool made; // over the whole surface a pattern or block pays for itself, and then serves the smaller areas
     } cases[] = {
-        {"1x1 RGB", Raw(1, 1, 1, 'o')},
-        {"3x2 RGB", Raw(2, 3, 2, 'o')},
-        {"3x2 RGBA mixed", Raw(3, 3, 2, 'm')},
-        {"1x1 RGBA opaque", Raw(4, 1, 1, 'a')},
-        {"2x2 RGBA hidden", Raw(5, 2, 2, 't')},
+        {"1x1 RGB", Raw(1, 1, 1, 'o'), true},
+        {"3x2 RGB", Raw(2, 3, 2, 'o'), true},
+        {"2x2 RGBA mixed", Raw(3, 2, 2, 'm'), true},
+        {"1x1 RGBA opaque", Raw(4, 1, 1, 'a'), true},
+        {"2x2 RGBA hidden", Raw(5, 2, 2, 't'), false},
         {"5x3 BMP magenta",
-         Add(6, [&](CRemoteImage& i) { return i.LoadBmp(&fast.screen, file.data(), (DWORD)file.size(), TRUE); })},
-        {"40x40 RGBA mixed: no room to repeat it", Raw(7, 40, 40, 'm')},
-        {"130x5 RGB: wide enough already", Raw(8, 130, 5, 'o')},
-        {"300x70 RGBA mixed: tile by tile", Raw(9, 300, 70, 'm')},
-        {"9x50 RGBA mixed: taller than the surface", Raw(10, 9, 50, 'm')},
+         Add(6, [&](CRemoteImage& i) { return i.LoadBmp(&fast.screen, file.data(), (DWORD)file.size(), TRUE); }),
+         false},
+        {"40x40 RGBA mixed: no room to repeat it", Raw(7, 40, 40, 'm'), false},
+        {"130x5 RGB: wide enough already", Raw(8, 130, 5, 'o'), false},
+        {"300x70 RGBA mixed: tile by tile", Raw(9, 300, 70, 'm'), false},
+        {"9x50 RGBA mixed: taller than the surface", Raw(10, 9, 50, 'm'), false},
+        {"2x1 RGBA, one pixel hidden", Raw(11, 2, 1, 'm'), true},
     };
     for (const auto& c : cases) {
         ASSERT_NE(c.image, nullptr) << c.name;
-        EveryPhaseAndRect(*c.image, 0, c.name);
+        EXPECT_EQ(EveryPhaseAndRect(*c.image, 0, c.name), c.made) << c.name;
     }
-    // Whatever they hold for tiling stays within the visible area.
-    uint64_t held = 0;
-    for (const auto& c : cases) {
-        held += c.image->GetTileCachePixels();
-    }
-    EXPECT_LE(held, (uint64_t)W * H);
+    // What they hold for tiling stays within its bounds.
+    EXPECT_LE(images.GetTiler().GetHeldPixels(), CImageTiler::TILE_HELD_AREAS * W * H);
 }
 
 TEST_F(TilePixels, GradientReferencesTileAsTheirStretchesDrawnOneByOne) {
@@ -241,7 +259,7 @@ TEST_F(TilePixels, GradientReferencesOfAnySizeDrawOnlyWhatShows) {
                 EXPECT_LE(ColourDistance(p.At(at.x, at.y), want), 24)
                     << size.first << "x" << size.second << " at " << at.x << "," << at.y;
             }
-            EXPECT_LE(reference->GetTileCachePixels(), (uint64_t)W * H);
+            EXPECT_LE(Held(reference), (uint64_t)W * H);
         }
     }
 }
@@ -286,23 +304,57 @@ TEST_F(TilePixels, TilingReleasesWhatItHeldWithItsImages) {
     EXPECT_EQ(GdiObjectsLeft(), before);
 }
 
-TEST_F(TilePixels, AtMostAHundredAndTwentyEightImagesHoldWhatTheyMadeForTiling) {
-    TestSurface large(512, 512); // room for two thousand patterns of 1-pixel images
-    std::vector<CRemoteImage*> tiled;
-    for (DWORD id = 1; id <= 200; ++id) {
-        tiled.push_back(Raw(id, 1, 1, 'o'));
-        ASSERT_NE(tiled.back(), nullptr);
-        const GfxBlock block = GfxBlock().Begin().Tile(id, 0, 0, 0, 0, 16, 16).Finish();
+TEST_F(TilePixels, APageOfMoreImagesThanTheBoundsHoldDrawsTileByTileAndKeepsTheBounds) {
+    TestSurface large(512, 512); // room for the patterns of thousands of 1-pixel images, but not for their GDI objects
+    auto tile = [&](DWORD id, const Rect& r) {
+        const GfxBlock block = GfxBlock().Begin().Tile(id, 0, 0, (WORD)r.left, (WORD)r.top, r.width, r.height).Finish();
         BOOL inFrame = FALSE;
         COLORREF palette[256] = {};
         CGdiGfxTarget target(&large.dc, large.Size(), large.Size(), &images, nullptr);
         ExecuteGfxBlock(block.Data(), block.Size(), inFrame, palette, target);
+    };
+    const DWORD count = CImageTiler::TILE_HELD_IMAGES + 44;
+    std::vector<CRemoteImage*> tiled;
+    for (DWORD id = 1; id <= count; ++id) {
+        tiled.push_back(Raw(id, 1, 1, id % 2 ? 'o' : 'a'));
+        ASSERT_NE(tiled.back(), nullptr);
     }
-    size_t holding = 0;
-    for (size_t i = 0; i < tiled.size(); ++i) {
-        holding += tiled[i]->GetTileCachePixels() > 0;
-        EXPECT_EQ(tiled[i]->GetTileCachePixels() > 0, i >= tiled.size() - CRemoteImageManager::TILE_CACHE_MAX_IMAGES)
-            << "the most recently used keep theirs: " << i;
+    for (int round = 0; round < 2; ++round) {
+        for (DWORD id = 1; id <= count; ++id) {
+            tile(id, Rect{0, 0, 16, 16});
+        }
+        EXPECT_EQ(images.GetTiler().GetHeldImages(), CImageTiler::TILE_HELD_IMAGES);
+        for (size_t i = 0; i < tiled.size(); ++i) {
+            EXPECT_EQ(Held(tiled[i]) > 0, i >= tiled.size() - CImageTiler::TILE_HELD_IMAGES)
+                << "the most recently used keep theirs: " << i;
+        }
     }
-    EXPECT_EQ(holding, CRemoteImageManager::TILE_CACHE_MAX_IMAGES);
+    // Areas of a few tiles make nothing, however many images there are.
+    const uint64_t made = images.GetTiler().GetMade();
+    for (DWORD id = 1; id <= count; ++id) {
+        tile(id, Rect{(int)id % 500, 7, 3, 2});
+    }
+    EXPECT_EQ(images.GetTiler().GetMade(), made);
+}
+
+TEST_F(TilePixels, WhatIsMadeForATilingIsKeptForTheNext) {
+    // Sizes whose blocks were once made larger than what the cache counted, and dropped after every tiling.
+    TestSurface screen(1024, 768);
+    const std::pair<DWORD, DWORD> sizes[] = {{4096, 63}, {4096, 49}, {255, 1500}, {200, 1000}, {8, 8}, {255, 63}};
+    DWORD id = 60;
+    for (const auto& size : sizes) {
+        CRemoteImage* image = Raw(id, size.first, size.second, 'm');
+        ASSERT_NE(image, nullptr);
+        for (int i = 0; i < 3; ++i) {
+            const uint64_t made = images.GetTiler().GetMade();
+            const GfxBlock block = GfxBlock().Begin().Tile(id, 3, 5, 0, 0, 1024, 768).Finish();
+            BOOL inFrame = FALSE;
+            COLORREF palette[256] = {};
+            CGdiGfxTarget target(&screen.dc, screen.Size(), screen.Size(), &images, nullptr);
+            ExecuteGfxBlock(block.Data(), block.Size(), inFrame, palette, target);
+            EXPECT_LE(images.GetTiler().GetMade() - made, i == 0 ? 1u : 0u) << size.first << "x" << size.second;
+            EXPECT_LE(Held(image), 1024u * 768 / CImageTiler::TILE_MADE_SHARE) << size.first << "x" << size.second;
+        }
+        ++id;
+    }
 }

@@ -1,0 +1,390 @@
+#include "display/win32/ImageTiler.h"
+
+#include "display/win32/RemoteImage.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+// A memory context with a bitmap of its own selected, kept so that blits from it need no set-up: under Wine,
+// selecting a colour bitmap into a context costs about a tenth of a millisecond, a hundred small blits.
+class CHeldDC : public CDC {
+public:
+    BOOL Make(CDC* like, BOOL mono, int width, int height) {
+        if (!CreateCompatibleDC(like)) {
+            return FALSE;
+        }
+        const BOOL made = mono ? m_bitmap.CreateBitmap(width, height, 1, 1, nullptr)
+                               : m_bitmap.CreateCompatibleBitmap(like, width, height);
+        if (made) {
+            m_old = SelectObject(m_bitmap.m_hObject);
+        }
+        return m_old != nullptr;
+    }
+    ~CHeldDC() override {
+        if (m_hDC && m_old) {
+            SelectObject(m_old);
+        }
+        // The bitmap member goes before the base deletes the context.
+    }
+
+private:
+    CBitmap m_bitmap;
+    HGDIOBJ m_old = nullptr;
+};
+
+bool SameStretches(const GradientAxis& a, const GradientAxis& b) {
+    if (a.whole != b.whole || a.heldStart != b.heldStart || a.heldLength != b.heldLength ||
+        a.stretches != b.stretches) {
+        return false;
+    }
+    for (int i = 0; i < a.stretches; ++i) {
+        const GradientStretch &s = a.stretch[i], &t = b.stretch[i];
+        if (s.destStart != t.destStart || s.destLength != t.destLength || s.srcStart != t.srcStart ||
+            s.srcLength != t.srcLength) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SamePlan(const TilePlan& a, const TilePlan& b) {
+    return a.method == b.method && a.width == b.width && a.height == b.height;
+}
+
+// Repeats the image at the top left of dc (width x height) across `across` pixels, then down `down` pixels, by
+// doubling.
+void Replicate(CDC& dc, DWORD width, DWORD height, DWORD across, DWORD down) {
+    TileCopy copies[32];
+    int count = ReplicationCopies(width, across, copies);
+    for (int i = 0; i < count; ++i) {
+        dc.BitBlt((int)copies[i].at, 0, (int)copies[i].length, (int)height, &dc, 0, 0, SRCCOPY);
+    }
+    count = ReplicationCopies(height, down, copies);
+    for (int i = 0; i < count; ++i) {
+        dc.BitBlt(0, (int)copies[i].at, (int)across, (int)copies[i].length, &dc, 0, 0, SRCCOPY);
+    }
+}
+
+// One blit per tile (mask then colours when there is a mask), each cut to the area.
+void TileByTile(CDC* dc, CDC* colour, CDC* mask, DWORD width, DWORD height, const RECT& area, int64_t firstX,
+                int64_t firstY) {
+    if (!mask) {
+        ForEachTilePart(area, firstX, firstY, width, height, [&](const RECT& d, int sx, int sy) {
+            dc->BitBlt(d.left, d.top, d.right - d.left, d.bottom - d.top, colour, sx, sy, SRCCOPY);
+        });
+        return;
+    }
+    const CMaskColours colours(dc);
+    ForEachTilePart(area, firstX, firstY, width, height, [&](const RECT& d, int sx, int sy) {
+        const int w = d.right - d.left, h = d.bottom - d.top;
+        dc->BitBlt(d.left, d.top, w, h, mask, sx, sy, SRCAND);
+        dc->BitBlt(d.left, d.top, w, h, colour, sx, sy, SRCPAINT);
+    });
+}
+
+// The colours of a surface's bitmap as 32-bit rows, the top row first, read through dc. The bitmap stays selected
+// into its own context, as the platform's own capture example reads a bitmap: selecting a colour bitmap again costs
+// Wine a quarter of a millisecond.
+BOOL ReadColourRows(CDC* dc, COffscreenMemDC& surface, DWORD width, DWORD height, std::vector<DWORD>& rows) {
+    BITMAPINFO format = {};
+    format.bmiHeader.biSize = sizeof format.bmiHeader;
+    format.bmiHeader.biWidth = (LONG)width;
+    format.bmiHeader.biHeight = -(LONG)height;
+    format.bmiHeader.biPlanes = 1;
+    format.bmiHeader.biBitCount = 32;
+    format.bmiHeader.biCompression = BI_RGB;
+    rows.assign((size_t)width * height, 0);
+    return ::GetDIBits(dc->m_hDC, surface.GetBitmap(), 0, height, rows.data(), &format, DIB_RGB_COLORS) == (int)height;
+}
+} // namespace
+
+// What a tiling repeats: an image's own surfaces, or the stretched tile held for a gradient reference.
+struct CImageTiler::Source {
+    CDC* colour;
+    CDC* mask; // NULL when every pixel is opaque
+    DWORD width, height;
+    // Where a pattern takes the colours from: the image's own rows, or else the held tile's bitmap.
+    CRemoteImage* own;
+    COffscreenMemDC* held;
+};
+
+struct CImageTiler::Entry {
+    const CRemoteImage* image; // a key only: never followed
+    DWORD stamp;
+
+    // A gradient reference's stretched tile (or the part of it the area showed), the plan it was made for and
+    // the gradient it was made from.
+    std::unique_ptr<COffscreenMemDC> stretched;
+    GradientAxis axisX = {}, axisY = {};
+    DWORD gradientStamp = 0;
+
+    // The pattern (a brush of the image repeated sideways, from a DIB of our own) or the block (colours and a
+    // monochrome mask of the image repeated both ways, each selected into a context of its own) made for plan.
+    BOOL made = FALSE;
+    TilePlan plan = {};
+    std::vector<DWORD> pattern;
+    CBrush brush;
+    std::unique_ptr<CHeldDC> colour, mask;
+
+    uint64_t counted = 0; // the pixels this entry adds to the tiler's total
+
+    Entry(const CRemoteImage* i, DWORD s) : image(i), stamp(s) {}
+    void DropMade() {
+        made = FALSE;
+        brush.DeleteObject();
+        std::vector<DWORD>().swap(pattern);
+        colour.reset();
+        mask.reset();
+    }
+    // Colours and mask of a block are one pixel each, as the plan counts them.
+    uint64_t Pixels() const {
+        const uint64_t held = stretched ? (uint64_t)axisX.heldLength * axisY.heldLength : 0;
+        return held + (made ? (uint64_t)plan.width * plan.height : 0);
+    }
+};
+
+CImageTiler::CImageTiler() = default;
+
+CImageTiler::~CImageTiler() {
+    ForgetAll();
+}
+
+void CImageTiler::Drop(std::list<Entry>::iterator at) {
+    m_held -= at->counted;
+    m_index.erase(at->image);
+    m_entries.erase(at);
+}
+
+void CImageTiler::Forget(const CRemoteImage* image) {
+    const auto found = m_index.find(image);
+    if (found != m_index.end()) {
+        Drop(found->second);
+    }
+}
+
+void CImageTiler::ForgetAll() {
+    m_index.clear();
+    m_entries.clear();
+    m_held = 0;
+}
+
+uint64_t CImageTiler::GetHeldPixels(const CRemoteImage* image) const {
+    const auto found = m_index.find(image);
+    return found == m_index.end() ? 0 : found->second->counted;
+}
+
+CImageTiler::Entry* CImageTiler::Find(CRemoteImage& image) {
+    const auto found = m_index.find(&image);
+    if (found == m_index.end()) {
+        return nullptr;
+    }
+    if (found->second->stamp != image.GetStamp()) {
+        Drop(found->second); // made from surfaces the image no longer has
+        return nullptr;
+    }
+    m_entries.splice(m_entries.end(), m_entries, found->second);
+    return &m_entries.back();
+}
+
+CImageTiler::Entry& CImageTiler::Hold(CRemoteImage& image) {
+    if (Entry* entry = Find(image)) {
+        return *entry;
+    }
+    if (m_entries.size() >= TILE_HELD_IMAGES) {
+        Drop(m_entries.begin());
+    }
+    m_entries.emplace_back(&image, image.GetStamp());
+    m_index[&image] = std::prev(m_entries.end());
+    return m_entries.back();
+}
+
+void CImageTiler::Recount(Entry& entry, uint64_t visible) {
+    m_held -= entry.counted;
+    entry.counted = entry.Pixels();
+    m_held += entry.counted;
+    // The entry is the most recently used: the others go first, and it goes only when it holds nothing.
+    while (m_entries.size() > 1 && m_held > TILE_HELD_AREAS * visible && &m_entries.front() != &entry) {
+        Drop(m_entries.begin());
+    }
+    if (entry.counted == 0) {
+        Forget(entry.image);
+    }
+}
+
+void CImageTiler::Tile(CDC* dc, CRemoteImage& image, CRemoteImage* gradient, const RECT& area, int firstX, int firstY) {
+    if (area.left >= area.right || area.top >= area.bottom || image.m_width == 0 || image.m_height == 0) {
+        return;
+    }
+    CDC* mask = nullptr;
+    if (image.m_kind == CRemoteImage::KIND_PIXELS) {
+        if (!image.m_colour || (image.m_transparent && !image.m_mask)) {
+            return;
+        }
+        const MaskCoverage coverage = image.GetMaskCoverage();
+        if (coverage == MASK_HIDES_ALL) {
+            return;
+        }
+        // A mask that hides nothing: AND with black, then OR the colours, is a copy.
+        mask = coverage == MASK_HIDES_SOME ? image.m_mask : nullptr;
+        // Sprites at their own size, cuts of a pixel: the blits themselves, with nothing looked up.
+        if (CountTileParts(area, firstX, firstY, image.m_width, image.m_height) < TileFewest(mask != nullptr)) {
+            TileByTile(dc, image.m_colour, mask, image.m_width, image.m_height, area, firstX, firstY);
+            return;
+        }
+    } else if (image.m_kind != CRemoteImage::KIND_GRADIENT || !gradient || !gradient->m_colour) {
+        return;
+    }
+    RECT clip;
+    if (dc->GetClipBox(&clip) == ERROR || clip.left >= clip.right || clip.top >= clip.bottom) {
+        clip = area;
+    }
+    const uint64_t visible = (uint64_t)(clip.right - clip.left) * (uint64_t)(clip.bottom - clip.top);
+    if (image.m_kind == CRemoteImage::KIND_GRADIENT) {
+        TileGradient(dc, image, *gradient, area, firstX, firstY, clip);
+        return;
+    }
+    const Source source = {image.m_colour, mask, image.m_width, image.m_height, &image, nullptr};
+    TileFrom(dc, source, image, Find(image), area, firstX, firstY, visible);
+}
+
+void CImageTiler::TileGradient(CDC* dc, CRemoteImage& image, CRemoteImage& gradient, const RECT& area, int64_t firstX,
+                               int64_t firstY, const RECT& clip) {
+    const uint64_t visible = (uint64_t)(clip.right - clip.left) * (uint64_t)(clip.bottom - clip.top);
+    const GradientAxis x = PlanGradientAxis(image.m_width, gradient.m_width, firstX, area.left, area.right,
+                                            (DWORD)(clip.right - clip.left));
+    const GradientAxis y = PlanGradientAxis(image.m_height, gradient.m_height, firstY, area.top, area.bottom,
+                                            (DWORD)(clip.bottom - clip.top));
+    if (x.stretches == 0 || y.stretches == 0) {
+        return;
+    }
+    Entry* entry = Find(image);
+    std::unique_ptr<COffscreenMemDC> unkept;
+    COffscreenMemDC* stretched = entry ? entry->stretched.get() : nullptr;
+    if (!stretched || entry->gradientStamp != gradient.GetStamp() || !SameStretches(entry->axisX, x) ||
+        !SameStretches(entry->axisY, y)) {
+        // Stretching is what drawing the tile costs: it is done once and kept, whatever the area.
+        std::unique_ptr<COffscreenMemDC> tile = StretchGradientTile(dc, gradient, x, y);
+        if (!tile) {
+            return;
+        }
+        stretched = tile.get();
+        if ((uint64_t)x.heldLength * y.heldLength <= visible) {
+            entry = &Hold(image);
+            entry->DropMade();
+            entry->stretched = std::move(tile);
+            entry->axisX = x;
+            entry->axisY = y;
+            entry->gradientStamp = gradient.GetStamp();
+            Recount(*entry, visible);
+        } else {
+            entry = nullptr;
+            unkept = std::move(tile);
+        }
+    }
+    // Held whole, the stretched tile repeats from the first tile; held as the area's span, it is laid once.
+    RECT held = area;
+    if (!x.whole) {
+        held.right = (LONG)std::min<int64_t>(area.right, x.heldStart + x.heldLength);
+    }
+    if (!y.whole) {
+        held.bottom = (LONG)std::min<int64_t>(area.bottom, y.heldStart + y.heldLength);
+    }
+    const Source source = {stretched, nullptr, x.heldLength, y.heldLength, nullptr, stretched};
+    TileFrom(dc, source, image, entry, held, x.heldStart, y.heldStart, visible);
+}
+
+void CImageTiler::TileFrom(CDC* dc, const Source& source, CRemoteImage& image, Entry* entry, const RECT& area,
+                           int64_t firstX, int64_t firstY, uint64_t visible) {
+    const TilePlan plan = PlanTiling(source.width, source.height, source.mask != nullptr, visible / TILE_MADE_SHARE);
+    if (plan.method != TilePlan::TILE_BY_TILE && !(entry && entry->made && SamePlan(entry->plan, plan))) {
+        const uint64_t tiles = CountTileParts(area, firstX, firstY, source.width, source.height);
+        const uint64_t parts =
+            plan.method == TilePlan::PATTERN ? 1 : CountTileParts(area, firstX, firstY, plan.width, plan.height);
+        if (IsTilingWorthMaking(plan, tiles, parts)) {
+            entry = &Hold(image);
+            entry->DropMade();
+            entry->made = Make(dc, source, plan, *entry);
+            ++m_made;
+            if (!entry->made) {
+                entry->DropMade(); // out of GDI objects: tile by tile
+            }
+            Recount(*entry, visible);
+            entry = Find(image);
+        }
+    }
+    if (plan.method == TilePlan::TILE_BY_TILE || !entry || !entry->made || !SamePlan(entry->plan, plan)) {
+        TileByTile(dc, source.colour, source.mask, source.width, source.height, area, firstX, firstY);
+        return;
+    }
+    if (plan.method == TilePlan::BLOCKS) {
+        const CMaskColours colours(dc);
+        ForEachTilePart(area, firstX, firstY, plan.width, plan.height, [&](const RECT& d, int sx, int sy) {
+            const int w = d.right - d.left, h = d.bottom - d.top;
+            dc->BitBlt(d.left, d.top, w, h, entry->mask.get(), sx, sy, SRCAND);
+            dc->BitBlt(d.left, d.top, w, h, entry->colour.get(), sx, sy, SRCPAINT);
+        });
+        return;
+    }
+    // The brush origin is in device units: the pattern's left edge lies on a tile start.
+    POINT origin = {(LONG)firstX, (LONG)firstY};
+    ::LPtoDP(dc->m_hDC, &origin, 1);
+    const CPoint oldOrigin =
+        dc->SetBrushOrg((int)PositiveModulo(origin.x, plan.width), (int)PositiveModulo(origin.y, plan.height));
+    const HGDIOBJ oldBrush = dc->SelectObject(entry->brush.m_hObject);
+    dc->PatBlt(area.left, area.top, area.right - area.left, area.bottom - area.top, PATCOPY);
+    dc->SelectObject(oldBrush);
+    dc->SetBrushOrg(oldOrigin.x, oldOrigin.y);
+}
+
+BOOL CImageTiler::Make(CDC* dc, const Source& source, const TilePlan& plan, Entry& entry) {
+    entry.plan = plan;
+    const int width = (int)plan.width, height = (int)plan.height;
+    if (plan.method == TilePlan::PATTERN) {
+        // A brush of a DIB in memory of our own needs no context, and its bitmap no selecting.
+        std::vector<DWORD> read;
+        const CImageRows own = source.own ? source.own->GetRows() : CImageRows();
+        const BYTE* rows = own.colour;
+        ptrdiff_t stride = own.colourStride;
+        if (!rows) {
+            if (!source.held || !ReadColourRows(dc, *source.held, source.width, source.height, read)) {
+                return FALSE;
+            }
+            rows = (const BYTE*)read.data();
+            stride = (ptrdiff_t)source.width * 4;
+        }
+        const size_t header = (sizeof(BITMAPINFOHEADER) + 3) / 4;
+        entry.pattern.assign(header + (size_t)width * height, 0);
+        BITMAPINFOHEADER* info = (BITMAPINFOHEADER*)entry.pattern.data();
+        info->biSize = sizeof *info;
+        info->biWidth = width;
+        info->biHeight = height; // bottom-up, the layout every brush takes
+        info->biPlanes = 1;
+        info->biBitCount = 32;
+        info->biCompression = BI_RGB;
+        for (int y = 0; y < height; ++y) {
+            DWORD* row = entry.pattern.data() + header + (size_t)(height - 1 - y) * width;
+            memcpy(row, rows + (ptrdiff_t)y * stride, (size_t)source.width * 4);
+            TileCopy copies[32];
+            const int count = ReplicationCopies(source.width, plan.width, copies);
+            for (int i = 0; i < count; ++i) {
+                memcpy(row + copies[i].at, row, (size_t)copies[i].length * 4);
+            }
+        }
+        return entry.brush.Attach(::CreateDIBPatternBrushPt(entry.pattern.data(), DIB_RGB_COLORS));
+    }
+    entry.colour.reset(new CHeldDC);
+    entry.mask.reset(new CHeldDC);
+    if (!entry.colour->Make(dc, FALSE, width, height) || !entry.mask->Make(dc, TRUE, width, height)) {
+        return FALSE;
+    }
+    entry.colour->BitBlt(0, 0, (int)source.width, (int)source.height, source.colour, 0, 0, SRCCOPY);
+    Replicate(*entry.colour, source.width, source.height, plan.width, plan.height);
+    // Colours turn monochrome by the source's background colour: white is 1 (transparent), all else 0.
+    const COLORREF background = source.mask->SetBkColor(RGB(255, 255, 255));
+    entry.mask->BitBlt(0, 0, (int)source.width, (int)source.height, source.mask, 0, 0, SRCCOPY);
+    source.mask->SetBkColor(background);
+    Replicate(*entry.mask, source.width, source.height, plan.width, plan.height);
+    return TRUE;
+}
