@@ -1,39 +1,76 @@
-// Tiling under Wine: one TILEIMAGE record against one FILLRECT record of the same area, both interpreted onto a
-// 1024x768 display surface, and the same tiling drawn the way it was drawn before, a Draw at every tile under the
-// rectangle's clip region, in the same run. Goal: the three named tilings at most 2x the fill.
+// Tiling under Wine: TILEIMAGE records interpreted onto a 1024x768 display surface against two floors measured in
+// the same run: the same rectangles filled with FILLRECT records, and the same records drawn tile by tile, one
+// blit per tile (two, mask then colours, for an image with transparent pixels) straight from the image's
+// surfaces, the way they were drawn before tiles were repeated into patterns and blocks.
+//   Small areas: frames of sprites at their own size, one-pixel cuts and many distinct images, and the demo desk's
+//   page. Goal: never above the tile-by-tile floor; at most 3x the fill for small sprites, one-pixel cuts and opaque
+//   images (larger masked images need two passes where a fill needs one).
+//   The whole display: one record over 1024x768 (256x256 for the gradient) against one FILLRECT, also the first
+//   tiling after the image's upload. Goal: the three named tilings at most 2x the fill.
+//   Hostile blocks: the slowest paths a desk can choose, against their FILLRECT twins.
+// The source builds against the code before this tiling too, so that both can be run side by side.
 //
-// Measured under Wine 8.0 on Xvfb (24-bit), x86_64, 8 cores shared with five other engineers' builds, AMD EPYC,
-// RelWithDebInfo, best of the runs, four runs; ratios to the FILLRECT of the same area (0.04-0.06 ms over
-// 1024x768), then the tiling as it was drawn before, one Draw per tile, in the same runs:
-//   1x1 RGB:                     0.97-1.12x  (158-260 ms, 3100-5000x)                      goal 2x met
-//   8x8 RGB:                     1.01-1.44x  (2.4-4.5 ms, 53-99x)                          goal 2x met
-//   1x1 RGBA, opaque pixel:      0.99-1.60x  (298-494 ms, 6000-9300x)                      goal 2x met
-//   1x1 RGBA, transparent pixel: 0.01x       (440-480 ms, 8400-9600x)
-//   8x8 RGBA, a third hidden:    15-19x      (5.0-8.8 ms, 93-181x): Wine's AND and OR passes, 0.4 ms each
-//   64x48 RGBA, a third hidden:  17-20x      (0.7-1.1 ms, 13-24x): the same two passes; few tiles to save
-//   300x200 RGB:                 1.6x        (0.1 ms, 2x): tile by tile, as before
-//   gradient reference 1x1 over 256x256:     0.77-0.96x (18-32 ms, 3400-4700x); its first tiling 0.4-0.8 ms
-//   gradient reference 100x50 over 1024x768: 1.09-1.22x (10-15 ms, 240-280x); its first tiling 0.6-1.0 ms
-//   hostile, each once with nothing held before, over the whole surface: a 2048x1536 reference (the surface
-//   magnified by halftone, for comparison) 44-70 ms; 0xFFFFFFFF x 0xFFFFFFFF 43-72 ms; 1 x 0xFFFFFFFF 1.5-5 ms;
-//   a 2x1 image with one transparent pixel 1.3-2.6 ms
-// Once the mask is read from its own bits rather than blitted into a new bitmap and read back, in one later run
-// at load about 2, the first tiling of an image with a mask: 1x1 RGBA 0.45 -> 0.27 ms, its pixel transparent
-// 0.10 -> 0.00 ms, 8x8 with a third hidden 1.44 -> 1.01 ms, 64x48 with a third hidden 1.31 -> 1.01 ms; the
-// ratios above stay (1x1 RGB 1.16x, 8x8 RGB 1.31x, 1x1 RGBA 1.25x the fill).
+// Measured under Wine 8.0 on Xvfb (24-bit), x86_64, 8 cores shared with other engineers' builds, AMD EPYC,
+// RelWithDebInfo: see the figures below this header's first paragraph, filled in from `make bench`.
+#include "DeskDemo.h"
+#include "bench/win32/BenchClock.h"
 #include "display/GfxCommands.h"
+#include "display/TileGeometry.h"
 #include "display/win32/GdiGfxTarget.h"
+#include "display/win32/RemoteFont.h"
 #include "display/win32/RemoteImage.h"
 #include "display/win32/RemoteImageManager.h"
 #include "tests/support/GfxBlock.h"
-
-#include "bench/win32/BenchClock.h"
+#include "tests/support/RecordingDisplayCore.h"
 
 #include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace {
 const int W = 1024, H = 768;
+
+// The floor of one blit per tile: every tile's part inside the area straight from the image's own surfaces (a
+// gradient reference's tile stretched from the gradient under the area's clip region).
+class CPerTileTarget : public CGdiGfxTarget {
+public:
+    using CGdiGfxTarget::CGdiGfxTarget;
+    void TileImage(DWORD id, const RECT& area, int firstX, int firstY) override {
+        CRemoteImage* image = m_images->FindImage(id);
+        if (!image) {
+            return;
+        }
+        if (image->m_kind == CRemoteImage::KIND_GRADIENT) {
+            CRgn clip;
+            clip.CreateRectRgn(area.left, area.top, area.right, area.bottom);
+            m_surface->SelectClipRgn(&clip);
+            for (int64_t y = firstY; y < area.bottom; y += image->m_height) {
+                for (int64_t x = firstX; x < area.right; x += image->m_width) {
+                    image->Draw(m_surface, (int)x, (int)y);
+                }
+            }
+            m_surface->SelectClipRgn(nullptr);
+            return;
+        }
+        if (!image->m_colour || (image->m_transparent && !image->m_mask)) {
+            return;
+        }
+        const COLORREF text = m_surface->SetTextColor(RGB(0, 0, 0)), back = m_surface->SetBkColor(RGB(255, 255, 255));
+        ForEachTilePart(area, firstX, firstY, image->m_width, image->m_height, [&](const RECT& d, int sx, int sy) {
+            const int w = d.right - d.left, h = d.bottom - d.top;
+            if (image->m_transparent) {
+                m_surface->BitBlt(d.left, d.top, w, h, image->m_mask, sx, sy, SRCAND);
+                m_surface->BitBlt(d.left, d.top, w, h, image->m_colour, sx, sy, SRCPAINT);
+            } else {
+                m_surface->BitBlt(d.left, d.top, w, h, image->m_colour, sx, sy, SRCCOPY);
+            }
+        });
+        m_surface->SetTextColor(text);
+        m_surface->SetBkColor(back);
+    }
+};
 
 struct Bench {
     CClientDC screen{nullptr};
@@ -42,14 +79,10 @@ struct Bench {
     CRemoteImageManager images;
     COLORREF palette[256] = {};
 
-    void Run(const GfxBlock& records) {
-        GfxBlock block = GfxBlock().Begin();
-        std::vector<BYTE> bytes = block.Bytes();
-        bytes.insert(bytes.end(), records.Bytes().begin(), records.Bytes().end());
-        bytes.push_back(NETWORKREMOTE_GFXCOMMAND_END);
+    template <typename Target = CGdiGfxTarget> void Run(const std::vector<BYTE>& block) {
         BOOL inFrame = FALSE;
-        CGdiGfxTarget target(&surface, SIZE{W, H}, SIZE{W, H}, &images, nullptr);
-        ExecuteGfxBlock(bytes.data(), (DWORD)bytes.size(), inFrame, palette, target);
+        Target target(&surface, SIZE{W, H}, SIZE{W, H}, &images, nullptr);
+        ExecuteGfxBlock(block.data(), (DWORD)block.size(), inFrame, palette, target);
     }
     // kind: 'o' RGB; 'a' RGBA, every pixel opaque; 't' RGBA, every pixel transparent; 'm' RGBA, one in three
     // transparent; 'g' a gradient reference.
@@ -60,41 +93,190 @@ struct Bench {
         } else {
             const bool alpha = kind != 'o';
             std::vector<BYTE> pixels;
+            pixels.reserve((size_t)w * h * 4);
             for (DWORD i = 0; i < w * h; ++i) {
                 pixels.insert(pixels.end(), {(BYTE)(i * 37), (BYTE)(i * 91 + 9), (BYTE)(i * 53 + 200)});
                 if (alpha) {
-                    pixels.push_back(kind == 't' || (kind == 'm' && i % 3 == 0) ? 0 : 255);
+                    pixels.push_back(kind == 't' || (kind == 'm' && (i + i / w) % 3 == 0) ? 0 : 255);
                 }
             }
             image->LoadRaw(&screen, pixels.data(), (DWORD)pixels.size(), w, h, alpha);
         }
         image->m_id = id;
+        images.RemoveImage(id);
         images.AddImage(image);
         return image;
     }
-    // The tiling as it was drawn before: the rectangle as the clip region and a Draw at every tile (a gradient
-    // reference's Draw was a stretch of the whole gradient).
-    void OneByOne(CRemoteImage& image, int width, int height) {
-        CRgn clip;
-        clip.CreateRectRgn(0, 0, width, height);
-        surface.SelectClipRgn(&clip);
-        for (int y = 0; y < height; y += (int)image.m_height) {
-            for (int x = 0; x < width; x += (int)image.m_width) {
-                if (image.m_kind == CRemoteImage::KIND_GRADIENT) {
-                    images.GetGradientImage(&surface)->DrawStretched(&surface, x, y, (int)image.m_width,
-                                                                     (int)image.m_height);
-                } else {
-                    image.Draw(&surface, x, y);
-                }
-            }
-        }
-        surface.SelectClipRgn(nullptr);
-    }
 };
+
+// A frame of records: BEGINFRAME, the records, ENDFRAME, END.
+std::vector<BYTE> Frame(const GfxBlock& records) {
+    std::vector<BYTE> bytes = GfxBlock().Begin().Bytes();
+    bytes.insert(bytes.end(), records.Bytes().begin(), records.Bytes().end());
+    const std::vector<BYTE> end = GfxBlock().EndFrame().Finish().Bytes();
+    bytes.insert(bytes.end(), end.begin(), end.end());
+    return bytes;
+}
+
+// A TILEIMAGE frame and its FILLRECT twin: the same rectangles filled.
+struct Twins {
+    std::vector<BYTE> tiles, fills;
+};
+struct Area {
+    DWORD id;
+    WORD phaseX, phaseY, left, top;
+    DWORD width, height;
+};
+Twins MakeTwins(const std::vector<Area>& areas) {
+    GfxBlock tiles, fills;
+    for (const Area& a : areas) {
+        tiles.Tile(a.id, a.phaseX, a.phaseY, a.left, a.top, a.width, a.height);
+        const DWORD right = std::min<DWORD>(a.left + a.width, W), bottom = std::min<DWORD>(a.top + a.height, H);
+        fills.FillRgb(a.left, a.top, (WORD)(right - 1), (WORD)(bottom - 1), (BYTE)a.id, 20, 30);
+    }
+    return Twins{Frame(tiles), Frame(fills)};
+}
+
+// count sprites of w x h at their own size, spread over the display.
+std::vector<Area> Sprites(DWORD id, DWORD w, DWORD h, int count, DWORD ids = 1) {
+    std::vector<Area> areas;
+    for (int i = 0; i < count; ++i) {
+        areas.push_back(
+            Area{id + (DWORD)i % ids, 0, 0, (WORD)(i * 37 % (W - w + 1)), (WORD)(i * 53 % (H - h + 1)), w, h});
+    }
+    return areas;
+}
+
+// count one-pixel cuts of an image of w x h, from all over it, spread over the display.
+std::vector<Area> Cuts(DWORD id, DWORD w, DWORD h, int count) {
+    std::vector<Area> areas;
+    for (int i = 0; i < count; ++i) {
+        areas.push_back(Area{id, (WORD)(i * 2654435761u % w), (WORD)(i * 40503u % h), (WORD)(i * 37 % W),
+                             (WORD)(i * 53 % H), 1, 1});
+    }
+    return areas;
+}
+
+const int kRuns = 5;
+
+void Report(Bench& b, const char* name, const Twins& twins, const char* goal) {
+    b.Run(twins.tiles); // images read their masks and make what they keep before the timing
+    const double tiled = BenchBest(kRuns, 3, [&] { b.Run(twins.tiles); });
+    const double filled = BenchBest(kRuns, 3, [&] { b.Run(twins.fills); });
+    const double perTile = BenchBest(kRuns, 3, [&] { b.Run<CPerTileTarget>(twins.tiles); });
+    printf("%-52s %8.3f ms: %6.2fx the fill (%.3f ms), %5.2fx tile by tile (%.3f ms)%s\n", name, tiled, tiled / filled,
+           filled, tiled / perTile, perTile, goal);
+}
+
+// The demo desk's uploads, loaded into the bench's images as the display loads them.
+class CDemoUploads : public CRecordingDisplayCore {
+public:
+    explicit CDemoUploads(Bench& b) : m_bench(b) {
+        surface = true;
+        m_state = REMOTE_STATE_CONNECTED;
+    }
+    void Play(const Bytes& stream) {
+        m_stream = &stream;
+        m_at = 0;
+        for (int i = 0; i < 100000 && m_at < stream.size(); ++i) {
+            OnReceive(0);
+        }
+    }
+
+protected:
+    int ReceiveFromLink(void* buffer, int length) override {
+        const size_t n = std::min(m_stream->size() - m_at, (size_t)length);
+        if (n == 0) {
+            return -1;
+        }
+        memcpy(buffer, m_stream->data() + m_at, n);
+        m_at += n;
+        return (int)n;
+    }
+    int SendToLink(const void*, int length) override { return length; }
+    template <typename Load> void Place(DWORD id, Load load) {
+        CRemoteImage* image = new CRemoteImage(&m_bench.images);
+        if (load(*image)) {
+            image->m_id = id;
+            m_bench.images.RemoveImage(id);
+            m_bench.images.AddImage(image);
+        } else {
+            delete image;
+        }
+    }
+    void OnImageCreate(DWORD id, DWORD type, DWORD w, DWORD h) override {
+        Place(id, [&](CRemoteImage& i) { return i.Create(&m_bench.screen, type, w, h, FALSE); });
+    }
+    void OnImageUpload(DWORD id, DWORD w, DWORD h, BOOL alpha, const BYTE* pixels, DWORD count) override {
+        Place(id, [&](CRemoteImage& i) { return i.LoadRaw(&m_bench.screen, pixels, count, w, h, alpha); });
+    }
+    void OnBmpUpload(DWORD id, BOOL transparent, const BYTE* data, DWORD count) override {
+        Place(id, [&](CRemoteImage& i) { return i.LoadBmp(&m_bench.screen, data, count, transparent); });
+    }
+    void OnFontUpload(DWORD id, const BYTE* blob, DWORD count) override {
+        CRemoteFont* font = new CRemoteFont;
+        if (font->Load(&m_bench.screen, blob, count)) {
+            font->m_id = id;
+            m_bench.images.RemoveFont(id);
+            m_bench.images.AddFont(font);
+        } else {
+            delete font;
+        }
+    }
+
+private:
+    Bench& m_bench;
+    const Bytes* m_stream = nullptr;
+    size_t m_at = 0;
+};
+
+void ReportDemoPage(Bench& b) {
+    CDeskDemo demo("Bench Desk");
+    const DeskBytes uploads = demo.StartLink(0);
+    CDemoUploads loader(b);
+    loader.Play(Bytes(uploads.begin(), uploads.end()));
+    std::vector<std::vector<BYTE>> pages;
+    for (int i = 0; i < 8; ++i) {
+        pages.push_back(demo.DrawPage(1000 + i * 250, 12 * 3600 + i));
+    }
+    auto all = [&](bool perTile) {
+        for (const auto& page : pages) {
+            perTile ? b.Run<CPerTileTarget>(page) : b.Run(page);
+        }
+    };
+    all(false);
+    const double page = BenchBest(kRuns, 2, [&] { all(false); }) / pages.size();
+    const double perTile = BenchBest(kRuns, 2, [&] { all(true); }) / pages.size();
+    printf("%-52s %8.3f ms: %5.2fx tile by tile (%.3f ms)\n", "the demo desk's page interpreted", page, page / perTile,
+           perTile);
+}
 } // namespace
 
 int main() {
     Bench b;
+    // The gradient that references stretch, made on the first draw of one: into new memory, and into the surface
+    // a gradient of an earlier link left.
+    double made = BenchBest(1, 1, [&] { b.images.GetGradientImage(&b.surface); });
+    b.images.DeleteAll();
+    const double again = BenchBest(1, 1, [&] { b.images.GetGradientImage(&b.surface); });
+    printf("-- the 1024x768 gradient made: %.2f ms into new memory, %.2f ms into a kept surface\n", made, again);
+    printf("-- small areas, each frame against its FILLRECT twin and against one blit per tile\n");
+    b.Add(1, 32, 32, 'm');
+    Report(b, "masked 32x32 at its own size, 2000 records", MakeTwins(Sprites(1, 32, 32, 2000)), "  [goal: 3x fill]");
+    b.Add(2, 255, 63, 'm');
+    Report(b, "masked 255x63 at its own size, 500 records", MakeTwins(Sprites(2, 255, 63, 500)), "");
+    b.Add(3, 4096, 63, 'm');
+    Report(b, "1x1 cuts of a masked 4096x63, 2000 records", MakeTwins(Cuts(3, 4096, 63, 2000)), "  [goal: 3x fill]");
+    b.Add(4, 32, 32, 'o');
+    Report(b, "opaque 32x32 at its own size, 2000 records", MakeTwins(Sprites(4, 32, 32, 2000)), "  [goal: 3x fill]");
+    for (DWORD id = 100; id < 300; ++id) {
+        b.Add(id, 24, 24, 'm');
+    }
+    Report(b, "200 distinct masked 24x24, each once", MakeTwins(Sprites(100, 24, 24, 200, 200)), "  [goal: 3x fill]");
+    Report(b, "the same 200 ten times over", MakeTwins(Sprites(100, 24, 24, 2000, 200)), "  [goal: 3x fill]");
+    ReportDemoPage(b);
+
+    printf("-- the whole display: one record against one FILLRECT of the same area\n");
     struct Case {
         const char* name;
         DWORD w, h;
@@ -113,29 +295,35 @@ int main() {
         {"gradient reference 1x1", 1, 1, 'g', 256, 256, false},
         {"gradient reference 100x50", 100, 50, 'g', W, H, false},
     };
-    b.images.GetGradientImage(&b.surface);
-    DWORD id = 1;
+    DWORD id = 1000;
     for (const Case& c : cases) {
-        CRemoteImage* image = b.Add(id, c.w, c.h, c.kind);
-        const GfxBlock fill = GfxBlock().FillRgb(0, 0, (WORD)(c.width - 1), (WORD)(c.height - 1), 10, 20, 30);
-        const GfxBlock tile = GfxBlock().Tile(id, 0, 0, 0, 0, (DWORD)c.width, (DWORD)c.height);
-        ++id;
-        b.Run(fill);
-        const double floor = BenchBest(5, 50, [&] { b.Run(fill); });
+        const std::vector<BYTE> fill =
+            Frame(GfxBlock().FillRgb(0, 0, (WORD)(c.width - 1), (WORD)(c.height - 1), 10, 20, 30));
+        const std::vector<BYTE> tile = Frame(GfxBlock().Tile(id, 0, 0, 0, 0, (DWORD)c.width, (DWORD)c.height));
+        // The first tiling after an upload: a new image under the id each time.
         double first = 1e300;
         for (int run = 0; run < 3; ++run) {
-            image->DropTileCache();
+            b.Add(id, c.w, c.h, c.kind);
             first = std::min(first, BenchBest(1, 1, [&] { b.Run(tile); }));
         }
-        const double tiled = BenchBest(5, 50, [&] { b.Run(tile); });
-        const double before = BenchBest(2, 1, [&] { b.OneByOne(*image, c.width, c.height); });
-        printf("TILEIMAGE %s over %dx%d: %.3f ms, %.2fx FILLRECT (%.3f ms); first of an image %.2f ms; one Draw per "
-               "tile %.1f ms, %.0fx FILLRECT%s\n",
-               c.name, c.width, c.height, tiled, tiled / floor, floor, first, before, before / floor,
+        const double floor = BenchBest(kRuns, 20, [&] { b.Run(fill); });
+        const double tiled = BenchBest(kRuns, 20, [&] { b.Run(tile); });
+        const double perTile = BenchBest(2, 1, [&] { b.Run<CPerTileTarget>(tile); });
+        printf("%-40s over %4dx%-4d %7.3f ms, %5.2fx FILLRECT (%.3f ms); first %.2f ms; tile by tile %.1f ms%s\n",
+               c.name, c.width, c.height, tiled, tiled / floor, floor, first, perTile,
                c.goal ? (tiled / floor <= 2 ? "  [goal 2x: met]" : "  [goal 2x: MISSED]") : "");
+        ++id;
     }
-    // Hostile sizes: each record once, with nothing held from before, against an ordinary reference as large as
-    // the surface.
+
+    printf("-- hostile blocks against their FILLRECT twins\n");
+    b.Add(5, 4096, 4096, 'm');
+    Report(b, "2000 one-pixel cuts of a masked 4096x4096", MakeTwins(Cuts(5, 4096, 4096, 2000)), "");
+    for (DWORD i = 0; i < 2000; ++i) {
+        b.Add(2000 + i, 8, 6, 'm');
+    }
+    Report(b, "2000 distinct masked images at their own size", MakeTwins(Sprites(2000, 8, 6, 2000, 2000)), "");
+    std::vector<Area> wide = Sprites(2000, 64, 64, 2000, 2000);
+    Report(b, "2000 distinct masked images, each over 64x64", MakeTwins(wide), "");
     const struct {
         const char* name;
         DWORD w, h;
@@ -147,10 +335,10 @@ int main() {
         {"2x1 RGBA, one pixel transparent", 2, 1, 'm'}};
     for (const auto& h : hostile) {
         b.Add(id, h.w, h.h, h.kind);
-        const GfxBlock tile = GfxBlock().Tile(id, 65535, 65535, 0, 0, 0xFFFFFFFF, 0xFFFFFFFF);
-        ++id;
+        const std::vector<BYTE> tile = Frame(GfxBlock().Tile(id, 65535, 65535, 0, 0, 0xFFFFFFFF, 0xFFFFFFFF));
         printf("TILEIMAGE %s, phase 65535, over 4G x 4G (the whole surface): %.2f ms\n", h.name,
                BenchBest(1, 1, [&] { b.Run(tile); }));
+        ++id;
     }
     return 0;
 }
