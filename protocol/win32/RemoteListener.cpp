@@ -8,8 +8,12 @@ const UINT kTickMs = 1000;
 // Datagrams handled per read notification. Winsock posts a new FD_READ after each receive while data is still
 // waiting, so the rest follow on the next notification and other posted messages take their turn meanwhile.
 const int kMaxDatagramsPerNotification = 64;
-// A tick this much later than its period means the queue has not been empty meanwhile.
-const ULONGLONG kTickOverdueMs = kTickMs + kTickMs / 2;
+// No timer message for this long, half as much again as the tick's period, means the queue has not been drained
+// meanwhile.
+const uint64_t kDrainOverdueMs = kTickMs + kTickMs / 2;
+// The hold's own timer, of the tick's period: a running tick falls due no later than this, so it ends the hold and
+// has its turn; this timer ends a hold only once the tick has stopped.
+const UINT kResumeMs = kTickMs;
 } // namespace
 
 CRemoteListenerSocket::CRemoteListenerSocket() {
@@ -33,7 +37,8 @@ BOOL CRemoteListenerSocket::CreateUdp(WORD port, int socketType, long events, co
 }
 
 void CRemoteListenerSocket::OnReceive(int error) {
-    // Held: without a receive Winsock posts no further notification; reading goes on after the tick.
+    // Held: without a receive Winsock posts no further notification; reading goes on at the listener's next timer
+    // message.
     if (m_owner && m_owner->HoldsReading()) {
         CAsyncSocket::OnReceive(error);
         return;
@@ -70,6 +75,10 @@ CRemoteListener::~CRemoteListener() {
     DeleteAllDesks();
 }
 
+UINT_PTR CRemoteListener::StartTimer(CallbackTimerFunc callback, UINT ms) {
+    return SetCallbackTimer(callback, ms, this, 0);
+}
+
 BOOL CRemoteListener::Start() {
     if (m_started) {
         return TRUE;
@@ -77,8 +86,8 @@ BOOL CRemoteListener::Start() {
     m_socket.m_owner = this;
     // A failure leaves discovery off without a word; the timer still ages what the list holds.
     m_socket.CreateUdp(m_listenPort, SOCK_DGRAM, FD_READ, nullptr);
-    m_timerId = SetCallbackTimer(TimerProc, kTickMs, this, 0);
-    m_lastTickAt = GetTime64();
+    m_timerId = StartTimer(TimerProc, kTickMs);
+    m_drainedAt = GetTime64();
     m_readingHeld = FALSE;
     m_started = TRUE;
     return TRUE;
@@ -90,6 +99,9 @@ void CRemoteListener::Stop() {
     }
     KillCallbackTimer(m_timerId);
     m_timerId = 0;
+    KillCallbackTimer(m_resumeTimerId);
+    m_resumeTimerId = 0;
+    m_readingHeld = FALSE;
     m_socket.Close();
     m_started = FALSE;
 }
@@ -99,18 +111,45 @@ void CRemoteListener::TimerProc(void* context, DWORD) {
         return;
     }
     CRemoteListener* listener = static_cast<CRemoteListener*>(context);
-    listener->m_lastTickAt = GetTime64();
+    listener->m_drainedAt = GetTime64();
     listener->OnTick();
-    if (listener->m_readingHeld) {
-        listener->m_readingHeld = FALSE;
+    listener->ResumeReading();
+}
+
+void CRemoteListener::ResumeTimerProc(void* context, DWORD) {
+    if (!context) {
+        return;
+    }
+    CRemoteListener* listener = static_cast<CRemoteListener*>(context);
+    listener->m_drainedAt = GetTime64();
+    listener->ResumeReading();
+}
+
+void CRemoteListener::ResumeReading() {
+    if (m_resumeTimerId) {
+        KillCallbackTimer(m_resumeTimerId);
+        m_resumeTimerId = 0;
+    }
+    if (m_readingHeld) {
+        m_readingHeld = FALSE;
         // A receive makes Winsock notify again while datagrams wait.
-        listener->m_socket.OnReceive(0);
+        m_socket.OnReceive(0);
     }
 }
 
 BOOL CRemoteListener::HoldsReading() {
-    if (!m_readingHeld && m_started && GetTime64() - m_lastTickAt > kTickOverdueMs) {
-        m_readingHeld = TRUE;
+    if (m_readingHeld || !m_started) {
+        return m_readingHeld;
     }
+    if (!m_timerId) {
+        // Without the tick nothing ages out; it may be made now though it could not be before.
+        m_timerId = StartTimer(TimerProc, kTickMs);
+    }
+    if (GetTime64() - m_drainedAt <= kDrainOverdueMs) {
+        return FALSE;
+    }
+    m_resumeTimerId = StartTimer(ResumeTimerProc, kResumeMs);
+    // Without a timer to end it, a hold would last for good: reading goes on unheld instead.
+    m_readingHeld = m_resumeTimerId != 0;
     return m_readingHeld;
 }

@@ -1,3 +1,4 @@
+#include "foundation/CallbackTimer.h"
 #include "foundation/Log.h"
 #include "foundation/XTime.h"
 #include "framework/win32/Afx.h"
@@ -40,6 +41,12 @@ public:
     void OnDeskChanged(CRemoteListenerDesk* d) override { events.push_back("changed " + std::string(d->m_name)); }
     void OnDeskRemoved(CRemoteListenerDesk* d) override { events.push_back("removed " + std::string(d->m_name)); }
 
+    // Timers this listener cannot make: the first ticksRefused ageing ticks, or every timer.
+    int ticksRefused = 0;
+    bool timersRefused = false;
+    // The last ageing tick made, so that a test can kill it.
+    UINT_PTR tickId = 0;
+
     int Count() const { return GetDeskList().GetCount(); }
     CRemoteListenerDesk* Find(const char* address) const {
         for (CRemoteListenerDesk* d = GetFirstDesk(); d; d = d->GetNextDesk()) {
@@ -48,6 +55,20 @@ public:
             }
         }
         return nullptr;
+    }
+
+protected:
+    UINT_PTR StartTimer(CallbackTimerFunc callback, UINT ms) override {
+        const bool tick = callback == &CRemoteListener::TimerProc;
+        if (timersRefused || (tick && ticksRefused > 0)) {
+            ticksRefused -= tick ? 1 : 0;
+            return 0;
+        }
+        UINT_PTR id = CRemoteListener::StartTimer(callback, ms);
+        if (tick) {
+            tickId = id;
+        }
+        return id;
     }
 };
 
@@ -104,8 +125,11 @@ protected:
         ASSERT_TRUE(AfxSocketInit());
         g_tick = 1000;
         SetTickSourceForTest(FakeTick);
-        // Port 0: the system picks a free one, so parallel tests never meet.
         listener = std::make_unique<CTestListener>(0);
+        StartListener();
+    }
+    // Port 0: the system picks a free one, so parallel tests never meet.
+    void StartListener() {
         ASSERT_TRUE(listener->Start());
         CString address;
         ASSERT_TRUE(listener->GetSocket().GetSockName(address, port));
@@ -335,4 +359,64 @@ TEST_F(RemoteListenerTest, AFloodThatKeepsTheQueueBusyStillLetsSilentDesksAgeOut
     EXPECT_EQ(listener->events.front(), "added Silent");
     EXPECT_NE(std::find(listener->events.begin(), listener->events.end(), "removed Silent"), listener->events.end());
     EXPECT_TRUE(listener->IsIndexInStep());
+
+    // Reading goes on after the flood: what it left waiting is read up to a last announcement, the flooding desk
+    // falls silent and ages out, and a desk announcing itself afterwards appears.
+    CSender sender("127.0.0.1");
+    ASSERT_TRUE(sender.created);
+    ASSERT_TRUE(sender.Send(LocateDatagram(0, 8811, "After"), port));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return listener->events.back() == "changed After"; }, 10000))
+        << listener->events.back();
+    g_tick += 8001;
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return listener->Count() == 0; })) << listener->events.back();
+    ASSERT_TRUE(sender.Send(LocateDatagram(0, 8811, "New"), port));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return listener->events.back() == "added New"; }))
+        << listener->events.back();
+}
+
+TEST_F(RemoteListenerTest, AHoldEndsAndTheDatagramsWaitingAreReadWhenTheTickHasStopped) {
+    enum Stopped { Killed, NotMadeAtStart, NoTimerAtAll };
+    // Each case on a listener of its own; a failed assertion ends only its case.
+    auto check = [&](Stopped stopped) {
+        listener = std::make_unique<CTestListener>(0);
+        listener->ticksRefused = stopped == NotMadeAtStart ? 1 : 0;
+        listener->timersRefused = stopped == NoTimerAtAll;
+        StartListener();
+        if (stopped == Killed) {
+            ASSERT_NE(listener->tickId, 0u);
+            KillCallbackTimer(listener->tickId);
+        }
+        CSender sender("127.0.0.1");
+        ASSERT_TRUE(sender.created);
+        // Each time no timer message has run for longer than the limit the next notification holds reading: the
+        // hold must end by itself, twice over. Reading is held only when a timer can end the hold.
+        for (int round = 1; round <= 2; ++round) {
+            g_tick += 2000;
+            EXPECT_EQ(listener->HoldsReading(), stopped != NoTimerAtAll) << "round " << round;
+            const std::string name = "Desk " + std::to_string(round);
+            ASSERT_TRUE(sender.Send(LocateDatagram(0, 8811, name), port));
+            const std::string expected = (round == 1 ? "added " : "changed ") + name;
+            ASSERT_TRUE(testsupport::PumpUntil([&] {
+                return !listener->events.empty() && listener->events.back() == expected;
+            })) << "round "
+                << round << ": " << Events();
+        }
+        if (stopped == NotMadeAtStart) {
+            // The tick, made at a read notification after all, ages the silent desk out.
+            g_tick += 8001;
+            ASSERT_TRUE(testsupport::PumpUntil([&] { return listener->Count() == 0; })) << Events();
+        }
+    };
+    const struct {
+        const char* name;
+        Stopped stopped;
+    } cases[] = {
+        {"tick killed after start", Killed},
+        {"tick not made at start, made later", NotMadeAtStart},
+        {"no timer can be made", NoTimerAtAll},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c.stopped);
+    }
 }
