@@ -484,10 +484,17 @@ void CRemoteDisplayCore::OnReceive(int) {
         DWORD budget = REMOTE_RECEIVE_BUDGET;
         for (;;) {
             // The socket writes straight into the accumulator, and once a packet's reserve is made its bytes land
-            // where they are dispatched from. Without memory for the read, the bytes wait in the socket.
+            // where they are dispatched from.
             const DWORD room = ReceiveRoom();
             if (room == 0) {
-                break;
+                // No memory for the read. Winsock posts the next read notification only after a read, so bytes
+                // left in the socket would never be asked for again: the link would sit silent until the
+                // silence limit. It is closed now, with the reason.
+                if (m_desk) {
+                    Log("No memory to receive from the desk.\n");
+                    Disconnect(FALSE, "Out of memory");
+                }
+                return;
             }
             const DWORD size = m_receiveBuffer.GetSize();
             const int n = ReceiveFromLink(m_receiveBuffer.GetBuffer() + size, (int)room);

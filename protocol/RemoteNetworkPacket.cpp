@@ -9,7 +9,21 @@ static_assert(sizeof(RemotePacketHeader) == REMOTE_PACKET_HEADER_SIZE, "header i
 namespace {
 constexpr uint64_t kGrowSpare = 1024;
 constexpr uint64_t kMaxBytes = 0xFFFFFFFFu;
+
+bool (*g_refuseForTest)(size_t) = nullptr;
+
+void* AllocateBlock(size_t bytes) {
+    return g_refuseForTest && g_refuseForTest(bytes) ? nullptr : malloc(bytes);
+}
+
+void* ReallocateBlock(void* block, size_t bytes) {
+    return g_refuseForTest && g_refuseForTest(bytes) ? nullptr : realloc(block, bytes);
+}
 } // namespace
+
+void SetPacketAllocationRefusalForTest(bool (*refuse)(size_t bytes)) {
+    g_refuseForTest = refuse;
+}
 
 CRemoteNetworkPacket::~CRemoteNetworkPacket() {
     free(m_buffer);
@@ -34,7 +48,7 @@ BOOL CRemoteNetworkPacket::Append(DWORD len, const void* bytes) {
         if (grown > kMaxBytes) {
             return FALSE;
         }
-        BYTE* block = (BYTE*)realloc(m_buffer, (size_t)grown);
+        BYTE* block = (BYTE*)ReallocateBlock(m_buffer, (size_t)grown);
         if (!block) {
             return FALSE;
         }
@@ -123,7 +137,7 @@ BOOL CRemoteNetworkPacket::Assign(DWORD size, const void* bytes, DWORD address, 
         m_buffer = nullptr;
         m_capacity = 0;
         m_size = 0;
-        m_buffer = (BYTE*)malloc(size);
+        m_buffer = (BYTE*)AllocateBlock(size);
         if (m_buffer) {
             m_capacity = size;
         }
@@ -158,7 +172,7 @@ BOOL CRemoteNetworkPacket::Rebase(DWORD capacity) {
             memmove(m_buffer, from, unread);
         }
     } else {
-        BYTE* block = capacity > 0 ? (BYTE*)malloc(capacity) : nullptr;
+        BYTE* block = capacity > 0 ? (BYTE*)AllocateBlock(capacity) : nullptr;
         if (capacity > 0 && !block) {
             return FALSE;
         }

@@ -8,6 +8,8 @@
 #include "framework/WinTypes.h"
 #include "protocol/RemotePacketHeader.h"
 
+#include <cstddef>
+
 class CRemoteNetworkPacket {
 public:
     CRemoteNetworkPacket() = default;
@@ -65,3 +67,8 @@ private:
     WORD m_port = 0;
     DWORD m_position = 0;
 };
+
+// Tests only: every block a packet is about to allocate is first offered to refuse, and a block it refuses is
+// taken for one the allocator could not give (NULL), so that the callers' paths for a full memory can run.
+// nullptr lifts it.
+void SetPacketAllocationRefusalForTest(bool (*refuse)(size_t bytes));

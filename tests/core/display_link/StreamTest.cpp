@@ -236,6 +236,79 @@ TEST_F(StreamTest, FalseMagicWithAHugeAnnouncedLengthGivesItsMemoryBackAndTheStr
     }
 }
 
+// Makes the packets' allocator refuse blocks while it lives: every block, or those larger than the usual receive
+// block. Refusals are counted and bounded, so that a path that retried without end would get its memory and
+// show as a wrong result instead of a hang.
+class RefusedMemory {
+public:
+    enum Refuse { EVERY_BLOCK, LARGE_BLOCKS };
+    explicit RefusedMemory(Refuse what) {
+        s_largeOnly = what == LARGE_BLOCKS;
+        s_refusals = 0;
+        SetPacketAllocationRefusalForTest(&Refuses);
+    }
+    ~RefusedMemory() { SetPacketAllocationRefusalForTest(nullptr); }
+    RefusedMemory(const RefusedMemory&) = delete;
+    RefusedMemory& operator=(const RefusedMemory&) = delete;
+    static int Refusals() { return s_refusals; }
+
+private:
+    static bool Refuses(size_t bytes) {
+        if ((s_largeOnly && bytes <= 2 * REMOTE_RECEIVE_CHUNK) || s_refusals >= 100) {
+            return false;
+        }
+        ++s_refusals;
+        return true;
+    }
+    static bool s_largeOnly;
+    static int s_refusals;
+};
+bool RefusedMemory::s_largeOnly = false;
+int RefusedMemory::s_refusals = 0;
+
+TEST_F(DisplayTest, ReadWithoutMemoryClosesTheLinkAtOnce) {
+    // The read notification comes once per read that was made: a notification left unread would leave the link
+    // silent until the silence limit.
+    display.Connect(&desk, "pw", FALSE);
+    display.OnConnect(0);
+    display.ClearSent();
+    {
+        const RefusedMemory refused(RefusedMemory::EVERY_BLOCK);
+        display.Feed(DeskPacket("DIRs", Payload().U16(7).U32(0).Str("desk")));
+        EXPECT_GT(RefusedMemory::Refusals(), 0);
+    }
+    EXPECT_EQ(display.m_state, (DWORD)REMOTE_STATE_DISCONNECTED);
+    EXPECT_EQ(display.m_disconnectReason, "Out of memory");
+    EXPECT_TRUE(Logged("No memory to receive from the desk."));
+    EXPECT_EQ(display.SentTags(), Lines{"DCon"});
+    EXPECT_FALSE(display.hasSocket);
+    EXPECT_EQ(display.tickTimer, 0u);
+    // Nothing is left half-done: the next link runs.
+    display.incoming.clear();
+    ConnectFully();
+}
+
+TEST_F(StreamTest, AwaitedPacketWithoutMemoryIsTakenForAFalseMagic) {
+    // A megabyte is announced and more than a read of it comes, so its reserve is asked for and refused: the
+    // search goes on from the byte after its magic, where a packet inside its bytes is found.
+    ClearLog();
+    {
+        const RefusedMemory refused(RefusedMemory::LARGE_BLOCKS);
+        display.Feed(
+            Join({DeskPacket("ImgU", Bytes(), 1, 1u << 20), Ping(1), Bytes(2 * REMOTE_RECEIVE_CHUNK, 'K'), Ping(2)}));
+        EXPECT_GT(RefusedMemory::Refusals(), 0);
+    }
+    EXPECT_EQ(PingsSeen(), (std::vector<DWORD>{1, 2}));
+    EXPECT_TRUE(display.uploads.empty());
+    EXPECT_EQ(display.m_state, (DWORD)REMOTE_STATE_CONNECTED);
+    EXPECT_EQ(display.m_receiveBuffer.GetRemaining(), 0u);
+    EXPECT_LE(display.m_receiveBuffer.GetCapacity(), 2 * REMOTE_RECEIVE_CHUNK);
+    // With memory, the same announcement is awaited whole.
+    display.Feed(Join({DeskPacket("ImgU", Bytes(), 1, 1u << 20), Ping(3), Bytes(2 * REMOTE_RECEIVE_CHUNK, 'K')}));
+    EXPECT_EQ(display.m_receiveBuffer.GetCapacity(), 1u << 20);
+    EXPECT_EQ(PingsSeen(), (std::vector<DWORD>{1, 2}));
+}
+
 TEST_F(StreamTest, OneNotificationReadsABoundedAmountAndLeavesTheRestForTheNext) {
     display.m_log = nullptr;
     const Bytes block(64 * 1024 - 25 - 16, 0x00);

@@ -223,6 +223,37 @@ TEST(BmpDecode, PixelDataStartsAfterThePalette) {
     EXPECT_FALSE(LoadBmp(small.Bytes()).ok);
 }
 
+TEST(BmpDecode, FourBitIndicesPastThePaletteFailInEitherNibble) {
+    // Two colours; pixels two a byte, the high nibble first. An odd width leaves the last low nibble unused.
+    struct Case {
+        const char* name;
+        DWORD width;
+        BYTE first, second;
+        BOOL ok;
+    } cases[] = {
+        {"all inside", 4, 0x01, 0x10, TRUE},
+        {"high nibble past", 4, 0x01, 0x20, FALSE},
+        {"low nibble past", 4, 0x01, 0x1F, FALSE},
+        {"first byte's low nibble past", 4, 0x02, 0x00, FALSE},
+        {"odd width, last pixel past", 3, 0x01, 0x20, FALSE},
+        {"odd width, unused nibble", 3, 0x01, 0x1F, TRUE},
+    };
+    for (const Case& c : cases) {
+        BmpFile bmp;
+        bmp.bits = 4;
+        bmp.width = c.width;
+        bmp.coloursUsed = 2;
+        bmp.palette = {0x111111, 0x222222};
+        bmp.pixels = {c.first, c.second, 0, 0};
+        const Decoded d = LoadBmp(bmp.Bytes());
+        EXPECT_EQ(d.ok, c.ok) << c.name;
+        if (c.ok && d.ok) {
+            EXPECT_EQ(d.image->ColourAt(1, 0), 0x222222u) << c.name;
+            EXPECT_EQ(d.image->ColourAt(2, 0), (c.second >> 4) ? 0x222222u : 0x111111u) << c.name;
+        }
+    }
+}
+
 TEST(BmpDecode, SixteenBitsTakeFiveBitsAComponentAndIgnoreTheTopBit) {
     BmpFile bmp;
     bmp.bits = 16;
