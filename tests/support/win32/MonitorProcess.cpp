@@ -80,11 +80,11 @@ CMonitorProcess::~CMonitorProcess() {
     }
 }
 
-bool CMonitorProcess::Start(DWORD timeoutMs) {
+bool CMonitorProcess::Start(DWORD timeoutMs, const std::string& executable) {
     if (m_process.hProcess) {
         return false;
     }
-    std::string program = TestExecutableFolder() + "TavloMonitor.exe";
+    const std::string program = executable.empty() ? TestExecutableFolder() + "TavloMonitor.exe" : executable;
     std::string commandLine = "\"" + program + "\"";
     std::vector<char> buffer(commandLine.begin(), commandLine.end());
     buffer.push_back('\0');

@@ -17,9 +17,9 @@ public:
     CMonitorProcess(const CMonitorProcess&) = delete;
     CMonitorProcess& operator=(const CMonitorProcess&) = delete;
 
-    // Starts TavloMonitor.exe and waits (bounded) for its main window, which is then kept topmost at (0, 0) so
-    // that the screen shows it above other tests' windows.
-    bool Start(DWORD timeoutMs = 20000);
+    // Starts TavloMonitor.exe (or executable, e.g. another build's program) and waits (bounded) for its main
+    // window, which is then kept topmost at (0, 0) so that the screen shows it above other tests' windows.
+    bool Start(DWORD timeoutMs = 20000, const std::string& executable = std::string());
     // Asks the main window to close and waits for the program to end; false when it did not end in time.
     bool Close(DWORD timeoutMs = 10000);
     bool HasEnded() const;
