@@ -2,49 +2,148 @@
 # Runs a Windows test executable under Wine with the settings of the test prefix.
 # scripts/wine-env.sh exports WINEPREFIX and DISPLAY; without them this falls back to the build's prefix.
 #
-# A test run (ctest passes --gtest_filter) is judged by the XML report gtest writes, not by the process's exit
-# code alone: under Wine a process that has reported every test passed can still die at exit in the Linux loader
-# ("Inconsistency detected by ld.so: dl-fini.c..."). Such a run passes with a warning on stderr; a run whose
-# report is missing or names a failure never passes (TAVLO_WINE_WARNINGS may name a file that collects the
-# warnings). Anything else (the test listing of ctest's discovery, a program that is not a test) runs unchanged.
+# ctest runs two kinds of command through here, and judges each by what the program reported, by its exit status
+# and by what Wine printed on stderr, together:
+# - a test (ctest passes --gtest_filter) passes when the XML report gtest writes (this asks for one) is complete,
+#   names a test and no failure, stdout shows no "[  FAILED  ]" line (a failing SetUpTestSuite or
+#   TearDownTestSuite shows nowhere else) and the process ended with status 0. A run whose tests all skipped
+#   themselves says "wine-run: skipped", the pattern ctest takes as a skip (tests/CMakeLists.txt): gtest's own
+#   "[  SKIPPED ]" shows also for the tests of a suite whose set-up failed.
+# - the test listing of ctest's discovery (--gtest_list_tests) counts when gtest wrote the whole list (it writes it
+#   to a file as well, and the two must hold the same tests) and the process ended with status 0. A listing that
+#   printed nothing is tried again, up to 3 times.
+# The one exit forgiven is the Linux loader's crash as the process ends (status 127 with "Inconsistency detected by
+# ld.so" on stderr): it comes after the Windows process has ended and hides its exit code, so the run counts on the
+# strength of its report and output, with a warning on stderr (TAVLO_WINE_WARNINGS may name a file that collects
+# the warnings). A "wine: Unhandled ..." line means our own code crashed: that fails the run whatever the status,
+# which Wine may leave at 0 when the crash comes in a static destructor.
+# Anything else (a program that is not a test, a caller that names its own --gtest_output) runs unchanged.
+# TAVLO_WINE names the command that runs a Windows program (default wine); the wrapper's own test replaces it.
 set -u
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 export LANG=${LANG:-C.UTF-8}
+WINE=${TAVLO_WINE:-wine}
+LIST_TRIES=3
 
-judge=0
-for arg in "$@"; do
+mode=unchanged
+for arg in "${@:2}"; do
     case $arg in
-    --gtest_filter=*) judge=1 ;;
-    --gtest_list_tests | --gtest_output=*) judge=0; break ;;
+    --gtest_output=*) mode=unchanged; break ;;
+    --gtest_list_tests) mode=list ;;
+    --gtest_filter=*) [ $mode = list ] || mode=run ;;
     esac
 done
-[ $judge -eq 1 ] || exec wine "$@"
+[ $mode != unchanged ] || exec "$WINE" "$@"
 
-report=$(mktemp "${TMPDIR:-/tmp}/tavlo-gtest-XXXXXX.xml") || exit 1
-trap 'rm -f "$report"' EXIT
-# Wine maps the Unix root to drive Z:, and gtest takes '/' as a path separator on Windows too.
-wine "$@" "--gtest_output=xml:Z:$report"
-rc=$?
+work=$(mktemp -d "${TMPDIR:-/tmp}/tavlo-wine-run-XXXXXX") || exit 1
+trap 'rm -rf "$work"' EXIT
+report=$work/report.xml out=$work/stdout err=$work/stderr
+program=$(basename "$1")
 
+run() { # live (1: stdout goes on as it comes; 0: it is only kept in $out); sets rc
+    local live=$1 tee_pid
+    shift
+    rm -f "$report"
+    exec 3> >(tee "$err" >&2)
+    tee_pid=$!
+    # Wine maps the Unix root to drive Z:, and gtest takes '/' as a path separator on Windows too.
+    if [ "$live" = 1 ]; then
+        "$WINE" "$@" "--gtest_output=xml:Z:$report" 2>&3 3>&- | tee "$out" 3>&-
+        rc=${PIPESTATUS[0]}
+    else
+        "$WINE" "$@" "--gtest_output=xml:Z:$report" 2>&3 3>&- >"$out"
+        rc=$?
+    fi
+    exec 3>&-
+    wait "$tee_pid"
+}
+crashed() {
+    grep -qE '^wine: (Unhandled|Call from .* to unimplemented function)' "$err"
+}
+loader_crash() {
+    [ "$rc" -eq 127 ] && grep -q 'Inconsistency detected by ld.so' "$err" && ! crashed
+}
+warn_loader_crash() { # what reported success, command...
+    local what=$1
+    shift
+    echo "wine-run: warning: $what reported success, then its process died at exit in the Linux loader (status 127)" >&2
+    # ctest keeps no output of a test that passed: the test script lists these from this file.
+    [ -n "${TAVLO_WINE_WARNINGS:-}" ] && echo "$* (exit code 127)" >>"$TAVLO_WINE_WARNINGS"
+    return 0
+}
+complete_report() {
+    grep -q '</testsuites>' "$report" 2>/dev/null
+}
+problems=()
+judge_exit() {
+    if crashed; then
+        problems+=("Wine reported an unhandled exception (the program crashed; the process ended with status $rc)")
+    elif [ "$rc" -ne 0 ] && ! loader_crash; then
+        problems+=("the process ended with status $rc")
+    fi
+}
+fail() {
+    local p
+    for p in "${problems[@]}"; do echo "wine-run: $program: $p" >&2; done
+    exit 1
+}
+
+if [ $mode = list ]; then
+    statuses=()
+    for ((try = 1; try <= LIST_TRIES; try++)); do
+        run 0 "$@"
+        statuses+=("$rc")
+        if [ -s "$out" ] || complete_report; then
+            break
+        fi
+        if [ $try -lt $LIST_TRIES ]; then
+            echo "wine-run: $program: the test listing printed nothing (status $rc); trying again" >&2
+            sleep 1
+        fi
+    done
+    cat "$out"
+    if [ ! -s "$out" ] && ! complete_report; then
+        problems+=("the test listing printed nothing in $LIST_TRIES tries (statuses ${statuses[*]})")
+        crashed && problems+=("Wine reported an unhandled exception in the last try")
+        fail
+    fi
+    judge_exit
+    # The list on stdout names each test on a line of its own, indented; the file has a <testcase> for each.
+    listed=$(grep -c '^  ' "$out")
+    written=$(grep -c '<testcase ' "$report" 2>/dev/null)
+    if ! complete_report; then
+        problems+=("the test listing is incomplete: gtest wrote no list file")
+    elif [ "$listed" != "$written" ]; then
+        problems+=("the test listing is incomplete: it printed $listed of the $written tests gtest wrote to its file")
+    fi
+    [ ${#problems[@]} -eq 0 ] || fail
+    [ "$rc" -eq 0 ] || warn_loader_crash "the test listing" "$@"
+    exit 0
+fi
+
+run 1 "$@"
+judge_exit
 # The report's first element holds the totals: <testsuites tests="1" failures="0" disabled="0" errors="0" ...>.
+# A failure outside any test (a test environment's) comes as a <failure> of its own, not in the totals.
 totals=$(grep -m1 -o '<testsuites [^>]*>' "$report" 2>/dev/null)
 count() { # attribute name
     sed -n "s/.* $1=\"\([0-9]*\)\".*/\1/p" <<<"$totals"
 }
 tests=$(count tests) failures=$(count failures) errors=$(count errors)
-if [ -n "$tests" ] && [ "$tests" -gt 0 ] && [ "$failures" = 0 ] && [ "$errors" = 0 ]; then
-    if [ $rc -ne 0 ]; then
-        echo "wine-run: warning: the test reported success, then its process ended with code $rc" >&2
-        # ctest keeps no output of a test that passed: the test script lists these from this file.
-        [ -n "${TAVLO_WINE_WARNINGS:-}" ] && echo "$* (exit code $rc)" >>"$TAVLO_WINE_WARNINGS"
-    fi
-    exit 0
+if [ -z "$tests" ] || ! complete_report; then
+    problems+=("the test wrote no complete report")
+elif [ "$tests" -eq 0 ]; then
+    problems+=("the report names no test that ran")
+elif [ "$failures" != 0 ] || [ "$errors" != 0 ] || grep -q '<failure' "$report"; then
+    problems+=("the report names a failure")
 fi
-if [ -z "$tests" ]; then
-    echo "wine-run: the test wrote no report (process exit code $rc)" >&2
-elif [ "$tests" = 0 ]; then
-    echo "wine-run: the report names no test that ran" >&2
+if grep -q '\[  FAILED  \]' "$out"; then
+    problems+=("gtest's output names a failure (a failing SetUpTestSuite or TearDownTestSuite shows only there)")
 fi
-[ $rc -ne 0 ] && exit $rc
-exit 1
+[ ${#problems[@]} -eq 0 ] || fail
+[ "$rc" -eq 0 ] || warn_loader_crash "the test" "$@"
+if [ "$(grep -c '<skipped' "$report")" = "$tests" ]; then
+    echo "wine-run: skipped (the test skipped itself)" >&2
+fi
+exit 0

@@ -43,6 +43,11 @@ run_ctest() { # label, build dir, extra ctest arguments...
     local rc=$?
     # Failures with their output, then ctest's own summary.
     sed -n '/^[0-9]*% tests passed/,$p' "$log"
+    # A test listing that failed stops ctest before any test, with no summary.
+    if ! grep -qE '^[0-9]+% tests passed' "$log"; then
+        echo "ctest ran no test (see $log):"
+        tail -n 20 "$log"
+    fi
     # Given --repeat until-pass, ctest passes a test that failed before passing: the summary names it.
     if [ $rc -eq 0 ] && grep -qE 'Test +#[0-9]+: .*\*\*\*(Failed|Exception|Timeout)' "$log"; then
         echo "passed only when run again (see $log):"
