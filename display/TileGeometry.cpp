@@ -42,15 +42,40 @@ TilePlan PlanTiling(DWORD width, DWORD height, BOOL masked, uint64_t budget) {
     return plan;
 }
 
-uint64_t CountTileParts(const RECT& area, int64_t firstX, int64_t firstY, DWORD width, DWORD height) {
-    if (width == 0 || height == 0 || area.left >= area.right || area.top >= area.bottom) {
+uint64_t CountTileSpan(int64_t lo, int64_t hi, int64_t first, DWORD side) {
+    if (side == 0 || lo >= hi) {
         return 0;
     }
-    // Tiles from the one holding the area's first pixel to the one holding its last, along each axis.
-    auto span = [](int64_t lo, int64_t hi, int64_t first, int64_t side) {
-        return (uint64_t)(FloorDivide(hi - 1 - first, side) - FloorDivide(lo - first, side) + 1);
-    };
-    return span(area.left, area.right, firstX, width) * span(area.top, area.bottom, firstY, height);
+    // From the tile holding the span's first pixel to the one holding its last.
+    return (uint64_t)(FloorDivide(hi - 1 - first, side) - FloorDivide(lo - first, side) + 1);
+}
+
+uint64_t CountTileParts(const RECT& area, int64_t firstX, int64_t firstY, DWORD width, DWORD height) {
+    return CountTileSpan(area.left, area.right, firstX, width) * CountTileSpan(area.top, area.bottom, firstY, height);
+}
+
+TilePlan PlanScratchBlock(const RECT& area, int64_t firstX, int64_t firstY, DWORD width, DWORD height, DWORD maxSide) {
+    TilePlan plan = {TilePlan::TILE_BY_TILE, 1, 1, width, height};
+    if (width == 0 || height == 0) {
+        return plan;
+    }
+    const uint64_t columns = CountTileSpan(area.left, area.right, firstX, width);
+    const uint64_t rows = CountTileSpan(area.top, area.bottom, firstY, height);
+    const uint64_t across = std::min<uint64_t>(columns, maxSide / width),
+                   down = std::min<uint64_t>(rows, maxSide / height);
+    if (across * down <= 1) {
+        return plan;
+    }
+    const DWORD blockWidth = (DWORD)(across * width), blockHeight = (DWORD)(down * height);
+    TileCopy copies[32];
+    // The image copied in, the doubling copies, then the blocks: each a blit of the colours and one of the mask.
+    const uint64_t blits = 2 * (1 + (uint64_t)ReplicationCopies(width, blockWidth, copies) +
+                                (uint64_t)ReplicationCopies(height, blockHeight, copies) +
+                                CountTileParts(area, firstX, firstY, blockWidth, blockHeight));
+    if (blits > columns * rows) {
+        return plan;
+    }
+    return TilePlan{TilePlan::BLOCKS, (DWORD)across, (DWORD)down, blockWidth, blockHeight};
 }
 
 BOOL IsTilingWorthMaking(const TilePlan& plan, uint64_t tileParts, uint64_t planParts) {

@@ -48,6 +48,8 @@ struct TilePlan {
 // tiles are blitted one by one.
 TilePlan PlanTiling(DWORD width, DWORD height, BOOL masked, uint64_t budget);
 
+// The tiles of side on the grid through first that meet [lo, hi); 0 when the span or the side is empty.
+uint64_t CountTileSpan(int64_t lo, int64_t hi, int64_t first, DWORD side);
 // The tiles of width x height on the grid through (firstX, firstY) that meet area: columns times rows.
 uint64_t CountTileParts(const RECT& area, int64_t firstX, int64_t firstY, DWORD width, DWORD height);
 
@@ -61,6 +63,10 @@ uint64_t CountTileParts(const RECT& area, int64_t firstX, int64_t firstY, DWORD 
 constexpr uint64_t TILE_COPY_COST = 300, TILE_MASKED_COST = 600;
 constexpr uint64_t TILE_PATTERN_MAKE_COST = 5000, TILE_BLOCK_MAKE_COST = 300000, TILE_MAKE_PIXEL_COST = 2;
 BOOL IsTilingWorthMaking(const TilePlan& plan, uint64_t tileParts, uint64_t planParts);
+// A block for one tiling alone, of an image with a mask for which nothing is kept: the image repeated by doubling
+// into a scratch block of at most maxSide x maxSide, covering as many tiles of the area as fit, and laid block by
+// block. BLOCKS when that takes at most half the blits of drawing tile by tile (two a tile), else TILE_BY_TILE.
+TilePlan PlanScratchBlock(const RECT& area, int64_t firstX, int64_t firstY, DWORD width, DWORD height, DWORD maxSide);
 // Below this many tiles nothing made pays for itself, whatever its plan: such an area is drawn tile by tile at once.
 constexpr uint64_t TileFewest(BOOL masked) {
     return masked ? TILE_BLOCK_MAKE_COST / TILE_MASKED_COST : TILE_PATTERN_MAKE_COST / TILE_COPY_COST;

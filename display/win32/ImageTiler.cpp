@@ -67,6 +67,29 @@ void Replicate(CDC& dc, DWORD width, DWORD height, DWORD across, DWORD down) {
     }
 }
 
+// The image (colours and mask) at the top left of a block's two contexts, repeated to width x height.
+void FillBlock(CDC& colour, CDC& mask, CDC* imageColour, CDC* imageMask, DWORD imageWidth, DWORD imageHeight,
+               DWORD width, DWORD height) {
+    colour.BitBlt(0, 0, (int)imageWidth, (int)imageHeight, imageColour, 0, 0, SRCCOPY);
+    Replicate(colour, imageWidth, imageHeight, width, height);
+    // Colours turn monochrome by the source's background colour: white is 1 (transparent), all else 0.
+    const COLORREF background = imageMask->SetBkColor(RGB(255, 255, 255));
+    mask.BitBlt(0, 0, (int)imageWidth, (int)imageHeight, imageMask, 0, 0, SRCCOPY);
+    imageMask->SetBkColor(background);
+    Replicate(mask, imageWidth, imageHeight, width, height);
+}
+
+// Blocks of width x height laid over the area from (firstX, firstY): mask, then colours.
+void LayBlocks(CDC* dc, CDC* colour, CDC* mask, DWORD width, DWORD height, const RECT& area, int64_t firstX,
+               int64_t firstY) {
+    const CMaskColours colours(dc);
+    ForEachTilePart(area, firstX, firstY, width, height, [&](const RECT& d, int sx, int sy) {
+        const int w = d.right - d.left, h = d.bottom - d.top;
+        dc->BitBlt(d.left, d.top, w, h, mask, sx, sy, SRCAND);
+        dc->BitBlt(d.left, d.top, w, h, colour, sx, sy, SRCPAINT);
+    });
+}
+
 // One blit per tile (mask then colours when there is a mask), each cut to the area.
 void TileByTile(CDC* dc, CDC* colour, CDC* mask, DWORD width, DWORD height, const RECT& area, int64_t firstX,
                 int64_t firstY) {
@@ -108,6 +131,11 @@ struct CImageTiler::Source {
     // Where a pattern takes the colours from: the image's own rows, or else the held tile's bitmap.
     CRemoteImage* own;
     COffscreenMemDC* held;
+};
+
+struct CImageTiler::Scratch {
+    CHeldDC colour, mask;
+    BOOL made = FALSE;
 };
 
 struct CImageTiler::Entry {
@@ -168,6 +196,7 @@ void CImageTiler::ForgetAll() {
     m_index.clear();
     m_entries.clear();
     m_held = 0;
+    m_scratch.reset();
 }
 
 uint64_t CImageTiler::GetHeldPixels(const CRemoteImage* image) const {
@@ -230,7 +259,8 @@ void CImageTiler::Tile(CDC* dc, CRemoteImage& image, CRemoteImage* gradient, con
         mask = coverage == MASK_HIDES_SOME ? image.m_mask : nullptr;
         // Sprites at their own size, cuts of a pixel: the blits themselves, with nothing looked up.
         if (CountTileParts(area, firstX, firstY, image.m_width, image.m_height) < TileFewest(mask != nullptr)) {
-            TileByTile(dc, image.m_colour, mask, image.m_width, image.m_height, area, firstX, firstY);
+            TileUnkept(dc, Source{image.m_colour, mask, image.m_width, image.m_height, &image, nullptr}, area, firstX,
+                       firstY);
             return;
         }
     } else if (image.m_kind != CRemoteImage::KIND_GRADIENT || !gradient || !gradient->m_colour) {
@@ -315,16 +345,11 @@ void CImageTiler::TileFrom(CDC* dc, const Source& source, CRemoteImage& image, E
         }
     }
     if (plan.method == TilePlan::TILE_BY_TILE || !entry || !entry->made || !SamePlan(entry->plan, plan)) {
-        TileByTile(dc, source.colour, source.mask, source.width, source.height, area, firstX, firstY);
+        TileUnkept(dc, source, area, firstX, firstY);
         return;
     }
     if (plan.method == TilePlan::BLOCKS) {
-        const CMaskColours colours(dc);
-        ForEachTilePart(area, firstX, firstY, plan.width, plan.height, [&](const RECT& d, int sx, int sy) {
-            const int w = d.right - d.left, h = d.bottom - d.top;
-            dc->BitBlt(d.left, d.top, w, h, entry->mask.get(), sx, sy, SRCAND);
-            dc->BitBlt(d.left, d.top, w, h, entry->colour.get(), sx, sy, SRCPAINT);
-        });
+        LayBlocks(dc, entry->colour.get(), entry->mask.get(), plan.width, plan.height, area, firstX, firstY);
         return;
     }
     // The brush origin is in device units: the pattern's left edge lies on a tile start.
@@ -379,12 +404,25 @@ BOOL CImageTiler::Make(CDC* dc, const Source& source, const TilePlan& plan, Entr
     if (!entry.colour->Make(dc, FALSE, width, height) || !entry.mask->Make(dc, TRUE, width, height)) {
         return FALSE;
     }
-    entry.colour->BitBlt(0, 0, (int)source.width, (int)source.height, source.colour, 0, 0, SRCCOPY);
-    Replicate(*entry.colour, source.width, source.height, plan.width, plan.height);
-    // Colours turn monochrome by the source's background colour: white is 1 (transparent), all else 0.
-    const COLORREF background = source.mask->SetBkColor(RGB(255, 255, 255));
-    entry.mask->BitBlt(0, 0, (int)source.width, (int)source.height, source.mask, 0, 0, SRCCOPY);
-    source.mask->SetBkColor(background);
-    Replicate(*entry.mask, source.width, source.height, plan.width, plan.height);
+    FillBlock(*entry.colour, *entry.mask, source.colour, source.mask, source.width, source.height, plan.width,
+              plan.height);
     return TRUE;
+}
+
+void CImageTiler::TileUnkept(CDC* dc, const Source& source, const RECT& area, int64_t firstX, int64_t firstY) {
+    const TilePlan plan = source.mask
+                              ? PlanScratchBlock(area, firstX, firstY, source.width, source.height, TILE_SCRATCH_SIDE)
+                              : TilePlan{TilePlan::TILE_BY_TILE, 1, 1, source.width, source.height};
+    if (plan.method == TilePlan::BLOCKS && !m_scratch) {
+        m_scratch.reset(new Scratch);
+        m_scratch->made = m_scratch->colour.Make(dc, FALSE, TILE_SCRATCH_SIDE, TILE_SCRATCH_SIDE) &&
+                          m_scratch->mask.Make(dc, TRUE, TILE_SCRATCH_SIDE, TILE_SCRATCH_SIDE);
+    }
+    if (plan.method != TilePlan::BLOCKS || !m_scratch->made) {
+        TileByTile(dc, source.colour, source.mask, source.width, source.height, area, firstX, firstY);
+        return;
+    }
+    FillBlock(m_scratch->colour, m_scratch->mask, source.colour, source.mask, source.width, source.height, plan.width,
+              plan.height);
+    LayBlocks(dc, &m_scratch->colour, &m_scratch->mask, plan.width, plan.height, area, firstX, firstY);
 }

@@ -33,6 +33,7 @@ public:
 
     // Lets go of what was made for the image: before it is deleted, or to have it made again.
     void Forget(const CRemoteImage* image);
+    // Lets go of everything, the scratch block too.
     void ForgetAll();
 
     // Pixels held for the image (its pattern or block, a reference's stretched tile), for all images, and the
@@ -50,10 +51,14 @@ public:
     // have on Windows).
     static constexpr uint64_t TILE_HELD_AREAS = 2, TILE_MADE_SHARE = 4;
     static constexpr size_t TILE_HELD_IMAGES = 256;
+    // Side of the scratch block through which an image with a mask is tiled over more than a few tiles when
+    // nothing is kept for it: made once, and filled anew for each such tiling.
+    static constexpr DWORD TILE_SCRATCH_SIDE = 256;
 
 private:
     struct Entry;
     struct Source;
+    struct Scratch;
 
     void TileGradient(CDC* dc, CRemoteImage& image, CRemoteImage& gradient, const RECT& area, int64_t firstX,
                       int64_t firstY, const RECT& clip);
@@ -62,6 +67,9 @@ private:
     void TileFrom(CDC* dc, const Source& source, CRemoteImage& image, Entry* entry, const RECT& area, int64_t firstX,
                   int64_t firstY, uint64_t visible);
     BOOL Make(CDC* dc, const Source& source, const TilePlan& plan, Entry& entry);
+    // The tiles drawn with nothing kept for the source: one by one, or through the scratch block when that takes
+    // fewer blits.
+    void TileUnkept(CDC* dc, const Source& source, const RECT& area, int64_t firstX, int64_t firstY);
 
     // The entry of an image, NULL when none is kept or what is kept is stale (then it goes).
     Entry* Find(CRemoteImage& image);
@@ -76,4 +84,5 @@ private:
     std::unordered_map<const CRemoteImage*, std::list<Entry>::iterator> m_index;
     uint64_t m_held = 0;
     uint64_t m_made = 0;
+    std::unique_ptr<Scratch> m_scratch;
 };

@@ -276,6 +276,35 @@ TEST(TileGeometry, TilePartsCountTheTilesThatMeetTheArea) {
     }
 }
 
+// Without a kept block, a masked image goes through the scratch block where that halves the blits at least: an area
+// of a few tiles is drawn tile by tile.
+TEST(TileGeometry, ScratchBlocksCoverWhatFitsAndOnlyWhereTheySaveBlits) {
+    const struct {
+        const char* name;
+        DWORD w, h;
+        RECT area;
+        int64_t firstX, firstY;
+        TilePlan::Method method;
+        DWORD width, height;
+    } cases[] = {
+        {"one tile", 32, 32, {0, 0, 32, 32}, 0, 0, TilePlan::TILE_BY_TILE, 32, 32},
+        {"four tiles", 16, 16, {0, 0, 32, 32}, 0, 0, TilePlan::TILE_BY_TILE, 16, 16},
+        {"a pixel of a wide image", 4096, 63, {5, 5, 6, 6}, -300, 3, TilePlan::TILE_BY_TILE, 4096, 63},
+        {"8x8 over 64x64", 8, 8, {0, 0, 64, 64}, 0, 0, TilePlan::BLOCKS, 64, 64},
+        {"8x8 over 64x64, shifted", 8, 8, {3, 5, 67, 69}, -2, 0, TilePlan::BLOCKS, 72, 72},
+        {"3x2 over the screen", 3, 2, {0, 0, 1024, 768}, 0, 0, TilePlan::BLOCKS, 255, 256},
+        {"100x100 over the screen", 100, 100, {0, 0, 1024, 768}, 0, 0, TilePlan::BLOCKS, 200, 200},
+        {"300x7 over the screen", 300, 7, {0, 0, 1024, 768}, 0, 0, TilePlan::TILE_BY_TILE, 300, 7},
+    };
+    for (const auto& c : cases) {
+        const TilePlan plan = PlanScratchBlock(c.area, c.firstX, c.firstY, c.w, c.h, 256);
+        EXPECT_EQ(plan.method, c.method) << c.name;
+        EXPECT_EQ(plan.width, c.width) << c.name;
+        EXPECT_EQ(plan.height, c.height) << c.name;
+        EXPECT_LE(plan.width, 256u > c.w ? 256u : c.w) << c.name;
+    }
+}
+
 // A pattern or block is made only where it pays for itself within the one tiling: sprites at their own size, cuts
 // of a pixel and a few tiles are drawn tile by tile; small images over much of the screen are not.
 TEST(TileGeometry, MakingPaysOnlyWhereItSavesMoreBlitsThanItCosts) {
