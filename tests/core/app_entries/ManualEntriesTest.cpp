@@ -127,6 +127,28 @@ TEST(ManualEntriesLoad, CorruptCountReadsTheStoredEntriesByTheirKeys) {
     EXPECT_EQ("host", desks[2].address);
 }
 
+TEST(ManualEntriesLoad, CountIsBelievedWhileAtMost1024EntriesBelowItAreMissing) {
+    struct Case {
+        const char* count;
+        size_t loaded;
+        const char* lastName; // a missing entry loads as an empty desk
+    } cases[] = {{"1029", 1029, ""}, {"1030", 5, "stored"}, {"-1", 5, "stored"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        FakeProfile profile;
+        profile.Set("Count", c.count);
+        for (int i = 0; i < 5; ++i) {
+            AddEntry(profile, i, "stored", "10.0.0.1", "1", "0");
+        }
+        CRemoteListenerCore listener;
+        LoadManualEntries(profile, listener);
+        auto desks = Desks(listener);
+        ASSERT_EQ(c.loaded, desks.size());
+        EXPECT_EQ("stored", desks[4].name);
+        EXPECT_EQ(c.lastName, desks.back().name);
+    }
+}
+
 TEST(ManualEntriesSave, WritesManualDesksRenumberedAndBlanksTheRest) {
     FakeProfile profile;
     profile.Set("Count", "3");

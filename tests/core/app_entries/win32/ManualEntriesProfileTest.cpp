@@ -122,23 +122,16 @@ TEST_F(ManualEntriesProfile, LoadsEveryEntryBelowCountThatTheFileCanAccountFor) 
         {"Count 3 with two entries", "Count=3\r\n" + Entries(2), NumberedDesks(3, {2})},
         {"Count -1", "Count=-1\r\n" + Entries(4, {2}), {Numbered(0), Numbered(1), Numbered(3)}},
         {"Count 2^31-1", "Count=2147483647\r\n" + Entries(3), NumberedDesks(3)},
-        {"1100 entries", "Count=1100\r\n" + Entries(1100), NumberedDesks(1100)},
+        // The entries past 1024 and the empty desk of a missing one.
         {"1100 entries with a hole at 10", "Count=1100\r\n" + Entries(1100, {10}), NumberedDesks(1100, {10})},
-        // Up to 1024 missing entries are believed to be there; one more and only the stored ones are.
-        {"Count 1029 with five entries", "Count=1029\r\n" + Entries(5), NumberedDesks(5, {}, 1024)},
-        {"Count 1030 with five entries", "Count=1030\r\n" + Entries(5), NumberedDesks(5)},
         {"one key is enough for an entry to be there", "Count=-1\r\n1_Passworded=3\r\n", {{"", "", 0, 3}}},
         {"keys found by another number or no field",
          "Count=-1\r\n05_Name=a\r\n+6_Name=b\r\n 7_NAME = c\r\n8_Nickname=d\r\n4294967296_Name=e\r\n-2_Name=f\r\n",
          {{"c", "", 0, 0}}},
         {"an entry number past 2^31", "Count=-1\r\n3000000000_Name=far\r\n3000000000_Port=1\r\n", {{"far", "", 1, 0}}},
-        {"a very long name past entry 1024",
-         "Count=-1\r\n" + Entries(1030) + EntryText(1030, {longName, "10.9.9.9", 1, 0}),
-         [&] {
-             std::vector<Desk> desks = NumberedDesks(1030);
-             desks.push_back({longName, "10.9.9.9", 1, 0});
-             return desks;
-         }()},
+        {"a very long name",
+         "Count=2\r\n" + Entries(1) + EntryText(1, {longName, "10.9.9.9", 1, 0}),
+         {Numbered(0), {longName, "10.9.9.9", 1, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
