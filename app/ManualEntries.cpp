@@ -1,53 +1,68 @@
 #include "app/ManualEntries.h"
 
-#include "foundation/Log.h"
 #include "protocol/RemoteListenerCore.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <numeric>
 
 const char* const MANUAL_ENTRIES_SECTION = "Manual Entries";
 
 namespace {
+const char* const kFields[] = {"Name", "Address", "Port", "Passworded"};
+
 CString EntryKey(UINT entry, const char* field) {
     CString key;
-    key.Format("%ld_%s", (long)entry, field);
+    key.Format("%u_%s", entry, field);
     return key;
 }
 
-// Texts are written without control characters, so this default tells a missing key from a stored value.
-const char* const kMissing = "\x01";
-
-bool EntryExists(IProfileStore& profile, UINT entry) {
-    static const char* const fields[] = {"Name", "Address", "Port", "Passworded"};
-    for (const char* field : fields) {
-        if (profile.GetProfileString(MANUAL_ENTRIES_SECTION, EntryKey(entry, field), kMissing) != kMissing) {
+// The entry a key of the section belongs to. Only a number written as the keys are written (decimal, without
+// sign or leading zero) is found again by the entry's own key; the field, like every profile key, has no case.
+bool EntryOfKey(const CString& key, UINT& entry) {
+    const char* digits = key;
+    const char* end = digits;
+    uint64_t value = 0;
+    while (*end >= '0' && *end <= '9') {
+        value = value * 10 + (uint64_t)(*end - '0');
+        if (value > UINT32_MAX) {
+            return false;
+        }
+        ++end;
+    }
+    if (end == digits || (*digits == '0' && end - digits > 1) || *end != '_') {
+        return false;
+    }
+    for (const char* field : kFields) {
+        if (CString(end + 1).CompareNoCase(field) == 0) {
+            entry = (UINT)value;
             return true;
         }
     }
     return false;
 }
 
-// One line naming the entries from MANUAL_ENTRIES_MAX on: their numbers, and the names of the first few. Where
-// the stored entries end among those few, that is the end; past them, "Count" says how many more there are (a
-// corrupt count is never looped over).
-void LogEntriesNotLoaded(IProfileStore& profile, UINT count, CLog& log) {
-    const UINT kNamed = 5;
-    CString names;
-    UINT named = 0;
-    while (named < kNamed && MANUAL_ENTRIES_MAX + named < count && EntryExists(profile, MANUAL_ENTRIES_MAX + named)) {
-        names += named ? ", \"" : "\"";
-        names += profile.GetProfileString(MANUAL_ENTRIES_SECTION, EntryKey(MANUAL_ENTRIES_MAX + named, "Name"), "");
-        names += "\"";
-        ++named;
+// The entries below count, ascending, that a load reads and a save blanks: all of them while no more than
+// MANUAL_ENTRIES_MISSING_MAX are missing from the section, else only those it holds. An entry is held when any
+// of its keys is there.
+std::vector<UINT> EntriesBelow(IProfileStore& profile, UINT count) {
+    std::vector<UINT> entries;
+    if (count > MANUAL_ENTRIES_MISSING_MAX) {
+        for (const CString& key : profile.GetProfileEntryNames(MANUAL_ENTRIES_SECTION)) {
+            UINT entry = 0;
+            if (EntryOfKey(key, entry) && entry < count) {
+                entries.push_back(entry);
+            }
+        }
+        std::sort(entries.begin(), entries.end());
+        entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+        if (count - entries.size() > MANUAL_ENTRIES_MISSING_MAX) {
+            return entries;
+        }
     }
-    UINT lastEntry = MANUAL_ENTRIES_MAX + named - 1;
-    if (named == kNamed && MANUAL_ENTRIES_MAX + named < count) {
-        lastEntry = count - 1;
-        CString more;
-        more.Format(" and %u more", count - MANUAL_ENTRIES_MAX - named);
-        names += more;
-    }
-    log.AddTimed("Manual Entries: only the first %u desks were loaded; entries %u to %u were not, and the next save "
-                 "leaves them out: %s",
-                 MANUAL_ENTRIES_MAX, MANUAL_ENTRIES_MAX, lastEntry, names.GetString());
+    entries.resize(count);
+    std::iota(entries.begin(), entries.end(), 0u);
+    return entries;
 }
 } // namespace
 
@@ -62,27 +77,21 @@ CString ProfileSafeText(const char* text) {
     return safe;
 }
 
-void LoadManualEntries(IProfileStore& profile, CRemoteListenerCore& listener, CLog* log) {
+void LoadManualEntries(IProfileStore& profile, CRemoteListenerCore& listener) {
     const UINT count = profile.GetProfileInt(MANUAL_ENTRIES_SECTION, "Count", 0);
-    const bool corrupt = count > MANUAL_ENTRIES_MAX;
-    const UINT last = corrupt ? MANUAL_ENTRIES_MAX : count;
-    for (UINT i = 0; i < last; ++i) {
-        if (corrupt && !EntryExists(profile, i)) {
-            return; // the stored entries end before the bound: nothing is left out
-        }
+    for (UINT i : EntriesBelow(profile, count)) {
         CString name = profile.GetProfileString(MANUAL_ENTRIES_SECTION, EntryKey(i, "Name"), "");
         CString address = profile.GetProfileString(MANUAL_ENTRIES_SECTION, EntryKey(i, "Address"), "");
         WORD port = (WORD)(profile.GetProfileInt(MANUAL_ENTRIES_SECTION, EntryKey(i, "Port"), 0) & 0xFFFF);
         UINT passworded = profile.GetProfileInt(MANUAL_ENTRIES_SECTION, EntryKey(i, "Passworded"), 0);
         listener.AddDesk(name, address, port, port, (BOOL)passworded);
     }
-    if (corrupt && log && EntryExists(profile, MANUAL_ENTRIES_MAX)) {
-        LogEntriesNotLoaded(profile, count, *log);
-    }
 }
 
 void SaveManualEntries(IProfileStore& profile, const CRemoteListenerCore& listener) {
     const UINT old = profile.GetProfileInt(MANUAL_ENTRIES_SECTION, "Count", 0);
+    // Taken before the new entries are written, so that the old count is judged as the last load judged it.
+    const std::vector<UINT> stale = EntriesBelow(profile, old);
     UINT n = 0;
     for (CRemoteListenerDesk* desk = listener.GetFirstDesk(); desk; desk = desk->GetNextDesk()) {
         if (desk->m_autoDiscovered) {
@@ -95,12 +104,10 @@ void SaveManualEntries(IProfileStore& profile, const CRemoteListenerCore& listen
         ++n;
     }
     profile.WriteProfileInt(MANUAL_ENTRIES_SECTION, "Count", (int)n);
-    // A corrupt old count would otherwise blank entries for billions of keys.
-    const UINT stale = old > MANUAL_ENTRIES_MAX ? MANUAL_ENTRIES_MAX : old;
-    for (UINT i = n; i < stale; ++i) {
-        profile.WriteProfileString(MANUAL_ENTRIES_SECTION, EntryKey(i, "Name"), "");
-        profile.WriteProfileString(MANUAL_ENTRIES_SECTION, EntryKey(i, "Address"), "");
-        profile.WriteProfileInt(MANUAL_ENTRIES_SECTION, EntryKey(i, "Port"), 0);
-        profile.WriteProfileInt(MANUAL_ENTRIES_SECTION, EntryKey(i, "Passworded"), 0);
+    for (auto it = std::lower_bound(stale.begin(), stale.end(), n); it != stale.end(); ++it) {
+        profile.WriteProfileString(MANUAL_ENTRIES_SECTION, EntryKey(*it, "Name"), "");
+        profile.WriteProfileString(MANUAL_ENTRIES_SECTION, EntryKey(*it, "Address"), "");
+        profile.WriteProfileInt(MANUAL_ENTRIES_SECTION, EntryKey(*it, "Port"), 0);
+        profile.WriteProfileInt(MANUAL_ENTRIES_SECTION, EntryKey(*it, "Passworded"), 0);
     }
 }

@@ -21,3 +21,8 @@ BOOL CAppProfileStore::WriteProfileString(const char* section, const char* entry
     CWinApp* app = AfxGetApp();
     return app ? app->WriteProfileString(section, entry, value) : FALSE;
 }
+
+std::vector<CString> CAppProfileStore::GetProfileEntryNames(const char* section) {
+    CWinApp* app = AfxGetApp();
+    return app ? app->GetProfileEntryNames(section) : std::vector<CString>();
+}

@@ -9,4 +9,5 @@ public:
     CString GetProfileString(const char* section, const char* entry, const char* defaultValue) override;
     BOOL WriteProfileInt(const char* section, const char* entry, int value) override;
     BOOL WriteProfileString(const char* section, const char* entry, const char* value) override;
+    std::vector<CString> GetProfileEntryNames(const char* section) override;
 };

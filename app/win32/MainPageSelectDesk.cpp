@@ -262,7 +262,7 @@ void CMainPageSelectDesk::FollowSelection() {
 
 void CMainPageSelectDesk::LoadManualEntries() {
     CAppProfileStore profile;
-    ::LoadManualEntries(profile, m_pOwner->GetListener(), &m_pOwner->GetLog());
+    ::LoadManualEntries(profile, m_pOwner->GetListener());
 }
 
 void CMainPageSelectDesk::SaveManualEntries() {

@@ -5,6 +5,8 @@
 
 #include <shlobj.h>
 
+#include <cstring>
+
 namespace {
 CWinApp* g_app = nullptr;
 
@@ -94,6 +96,37 @@ CString CWinApp::GetProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR defaul
         }
     }
     return CString(defaultValue);
+}
+
+std::vector<CString> CWinApp::GetProfileEntryNames(LPCTSTR section) {
+    std::vector<CString> names;
+    LPCTSTR path = ProfilePath();
+    if (!path || !section) {
+        return names;
+    }
+    // A list that does not fit comes back cut, its length then the buffer's size less two: grow until it fits.
+    const DWORD kLargest = 1u << 30;
+    std::vector<char> list;
+    DWORD got = 0;
+    bool cut = false;
+    for (DWORD size = 4096;; size *= 2) {
+        list.assign(size, '\0');
+        got = ::GetPrivateProfileStringA(section, nullptr, "", list.data(), size, path);
+        cut = got >= size - 2;
+        if (!cut || size >= kLargest) {
+            break;
+        }
+    }
+    // Each name is ended by a NUL; a cut list's last name is incomplete.
+    for (size_t pos = 0; pos < got && pos < list.size();) {
+        const char* name = list.data() + pos;
+        size_t length = strnlen(name, list.size() - pos);
+        pos += length + 1;
+        if (length && !(cut && pos > got)) {
+            names.emplace_back(name, (int)length);
+        }
+    }
+    return names;
 }
 
 BOOL CWinApp::WriteProfileInt(LPCTSTR section, LPCTSTR entry, int value) {

@@ -4,6 +4,8 @@
 #include "framework/String.h"
 #include "framework/win32/Wnd.h"
 
+#include <vector>
+
 class CWinApp {
 public:
     explicit CWinApp(LPCTSTR appName = nullptr);
@@ -29,6 +31,8 @@ public:
     CString GetProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR defaultValue = nullptr);
     BOOL WriteProfileInt(LPCTSTR section, LPCTSTR entry, int value);
     BOOL WriteProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR value);
+    // The names of the entries the section holds, in file order; none when the section is missing.
+    std::vector<CString> GetProfileEntryNames(LPCTSTR section);
 
     HICON LoadIcon(UINT id) const;
     HICON LoadStandardIcon(LPCTSTR name) const { return ::LoadIconA(nullptr, name); }

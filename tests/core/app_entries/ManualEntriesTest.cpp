@@ -1,5 +1,4 @@
 #include "app/ManualEntries.h"
-#include "foundation/Log.h"
 #include "protocol/RemoteListenerCore.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +44,16 @@ public:
         ++writes;
         values[std::string(section) + "/" + entry] = value;
         return TRUE;
+    }
+    std::vector<CString> GetProfileEntryNames(const char* section) override {
+        std::vector<CString> names;
+        const std::string prefix = std::string(section) + "/";
+        for (const auto& value : values) {
+            if (value.first.compare(0, prefix.size(), prefix) == 0) {
+                names.emplace_back(value.first.substr(prefix.size()));
+            }
+        }
+        return names;
     }
 };
 
@@ -97,73 +106,46 @@ TEST(ManualEntriesLoad, ReadsEveryCountedEntryInOrder) {
     EXPECT_EQ(0u, desks[2].passworded);
 }
 
-TEST(ManualEntriesLoad, CorruptCountReadsOnlyTheEntriesThatExist) {
-    // A count that reads as negative or huge is never looped over: the stored entries are read up to the first
-    // gap, and never more than the bound.
-    for (const char* count : {"-1", "4000000000", "2000"}) {
-        SCOPED_TRACE(count);
-        FakeProfile profile;
-        profile.Set("Count", count);
-        AddEntry(profile, 0, "A", "1.1.1.1", "1", "0");
-        profile.Set("1_Name", "B"); // one key is enough for an entry to exist
-        AddEntry(profile, 3, "after a gap", "3.3.3.3", "3", "0");
-        CRemoteListenerCore listener;
-        LoadManualEntries(profile, listener);
-        auto desks = Desks(listener);
-        ASSERT_EQ(2u, desks.size());
-        EXPECT_EQ("A", desks[0].name);
-        EXPECT_EQ("B", desks[1].name);
-    }
-}
-
-TEST(ManualEntriesLoad, CorruptCountStopsAtTheBound) {
+TEST(ManualEntriesLoad, CorruptCountReadsTheStoredEntriesByTheirKeys) {
+    // The section's key names are the file's own text: only names written the way entries' keys are written count.
     FakeProfile profile;
-    profile.Set("Count", "-5");
-    for (UINT i = 0; i < MANUAL_ENTRIES_MAX + 10; ++i) {
-        profile.Set(std::to_string(i) + "_Name", "desk");
+    profile.Set("Count", "-1");
+    AddEntry(profile, 0, "A", "1.1.1.1", "1", "0");
+    profile.Set("1_Passworded", "2");
+    profile.Set("3_Address", "host"); // past a gap
+    for (const char* key : {"", "_", "_Name", "1", "1_", "01_Name", "4294967296_Name", "99999999999999999999_Name",
+                            "-3_Name", "3_Names", "3_Nam", "Count_Name"}) {
+        profile.Set(key, "x");
     }
     CRemoteListenerCore listener;
     LoadManualEntries(profile, listener);
-    EXPECT_EQ(MANUAL_ENTRIES_MAX, (UINT)Desks(listener).size());
+    auto desks = Desks(listener);
+    ASSERT_EQ(3u, desks.size());
+    EXPECT_EQ("A", desks[0].name);
+    EXPECT_EQ("", desks[1].name);
+    EXPECT_EQ(2u, desks[1].passworded);
+    EXPECT_EQ("host", desks[2].address);
 }
 
-TEST(ManualEntriesLoad, EntriesPastTheBoundAreNamedInTheLog) {
+TEST(ManualEntriesLoad, CountIsBelievedWhileAtMost1024EntriesBelowItAreMissing) {
     struct Case {
         const char* count;
-        UINT entries;
-        const char* logged; // "" for no line
-    } cases[] = {
-        {"1500", 1500,
-         "only the first 1024 desks were loaded; entries 1024 to 1499 were not, and the next save leaves them out: "
-         "\"desk 1024\", \"desk 1025\", \"desk 1026\", \"desk 1027\", \"desk 1028\" and 471 more"},
-        {"1026", 1026,
-         "entries 1024 to 1025 were not, and the next save leaves them out: \"desk 1024\", \"desk 1025\""},
-        {"1024", 1024, ""},
-        {"-1", 3, ""}, // a corrupt count whose entries end early leaves nothing out
-        {"-1", 1025, "entries 1024 to 1024 were not, and the next save leaves them out: \"desk 1024\""},
-        {"-1", 1040,
-         "entries 1024 to 4294967294 were not, and the next save leaves them out: \"desk 1024\", "
-         "\"desk 1025\", \"desk 1026\", \"desk 1027\", \"desk 1028\" and 4294966266 more"},
-    };
+        size_t loaded;
+        const char* lastName; // a missing entry loads as an empty desk
+    } cases[] = {{"1029", 1029, ""}, {"1030", 5, "stored"}, {"-1", 5, "stored"}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.count) + " with " + std::to_string(c.entries));
+        SCOPED_TRACE(c.count);
         FakeProfile profile;
         profile.Set("Count", c.count);
-        for (UINT i = 0; i < c.entries; ++i) {
-            profile.Set(std::to_string(i) + "_Name", "desk " + std::to_string(i));
+        for (int i = 0; i < 5; ++i) {
+            AddEntry(profile, i, "stored", "10.0.0.1", "1", "0");
         }
         CRemoteListenerCore listener;
-        CLog log;
-        LoadManualEntries(profile, listener, &log);
-        EXPECT_EQ(std::min(c.entries, MANUAL_ENTRIES_MAX), (UINT)Desks(listener).size());
-        CString text;
-        log.GetText(text);
-        if (*c.logged) {
-            EXPECT_NE(std::string(text.GetString()).find(std::string("Manual Entries: ")), std::string::npos);
-            EXPECT_NE(std::string(text.GetString()).find(c.logged), std::string::npos) << text.GetString();
-        } else {
-            EXPECT_STREQ("", text.GetString());
-        }
+        LoadManualEntries(profile, listener);
+        auto desks = Desks(listener);
+        ASSERT_EQ(c.loaded, desks.size());
+        EXPECT_EQ("stored", desks[4].name);
+        EXPECT_EQ(c.lastName, desks.back().name);
     }
 }
 
@@ -208,16 +190,6 @@ TEST(ManualEntriesSave, ControlCharactersNeverReachTheFile) {
     EXPECT_EQ("Evil??[Manual Entries]??Count=99", profile.Get("0_Name"));
     EXPECT_EQ("1.2.3.4?0_Name=x??", profile.Get("0_Address"));
     EXPECT_EQ("1", profile.Get("Count"));
-}
-
-TEST(ManualEntriesSave, CorruptOldCountBlanksOnlyUpToTheBound) {
-    FakeProfile profile;
-    profile.Set("Count", "-1");
-    CRemoteListenerCore listener;
-    SaveManualEntries(profile, listener);
-    EXPECT_EQ("0", profile.Get("Count"));
-    EXPECT_TRUE(profile.Has(std::to_string(MANUAL_ENTRIES_MAX - 1) + "_Name"));
-    EXPECT_FALSE(profile.Has(std::to_string(MANUAL_ENTRIES_MAX) + "_Name"));
 }
 
 TEST(ManualEntriesSave, DiscoveredDesksAreNotSaved) {
