@@ -67,10 +67,6 @@ BOOL IsTilingWorthMaking(const TilePlan& plan, uint64_t tileParts, uint64_t plan
 // into a scratch block of at most maxSide x maxSide, covering as many tiles of the area as fit, and laid block by
 // block. BLOCKS when that takes at most half the blits of drawing tile by tile (two a tile), else TILE_BY_TILE.
 TilePlan PlanScratchBlock(const RECT& area, int64_t firstX, int64_t firstY, DWORD width, DWORD height, DWORD maxSide);
-// Below this many tiles nothing made pays for itself, whatever its plan: such an area is drawn tile by tile at once.
-constexpr uint64_t TileFewest(BOOL masked) {
-    return masked ? TILE_BLOCK_MAKE_COST / TILE_MASKED_COST : TILE_PATTERN_MAKE_COST / TILE_COPY_COST;
-}
 
 // Filling a row (or column) of total pixels whose first `side` pixels hold the image, by doubling: copy i takes
 // the pixels [0, length) to [at, at + length). At most 32 copies.

@@ -258,9 +258,8 @@ void CImageTiler::Tile(CDC* dc, CRemoteImage& image, CRemoteImage* gradient, con
         // A mask that hides nothing: AND with black, then OR the colours, is a copy.
         mask = coverage == MASK_HIDES_SOME ? image.m_mask : nullptr;
         // Sprites at their own size, cuts of a pixel: the blits themselves, with nothing looked up.
-        if (CountTileParts(area, firstX, firstY, image.m_width, image.m_height) < TileFewest(mask != nullptr)) {
-            TileUnkept(dc, Source{image.m_colour, mask, image.m_width, image.m_height, &image, nullptr}, area, firstX,
-                       firstY);
+        if (CountTileParts(area, firstX, firstY, image.m_width, image.m_height) <= TILE_FEW) {
+            TileByTile(dc, image.m_colour, mask, image.m_width, image.m_height, area, firstX, firstY);
             return;
         }
     } else if (image.m_kind != CRemoteImage::KIND_GRADIENT || !gradient || !gradient->m_colour) {

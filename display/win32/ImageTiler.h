@@ -2,9 +2,11 @@
 // of a few tiles is drawn tile by tile straight from the image's own surfaces. Over many tiles a small opaque image
 // is repeated into a pattern that one brush fill lays down, a small image with transparent pixels into a block
 // that is blitted block by block, mask then colours; a gradient reference is stretched once to its tile (or to the
-// part of it that shows) and that tile is then tiled like an image. What is made is kept for the next tiling, by
-// image, within bounds on pixels and on images (each holds a few GDI objects), the least recently used going first.
-// The image manager owns the tiler and tells it when an image goes.
+// part of it that shows) and that tile is then tiled like an image. A pattern or block is made only where it pays
+// for itself within the tiling at hand, and kept for the next, by image, within bounds on pixels and on images
+// (each holds a few GDI objects), the least recently used going first; an image with transparent pixels for which
+// nothing is kept goes through one scratch block, filled anew, where that saves blits. The image manager owns the
+// tiler and tells it when an image goes.
 #pragma once
 
 #include "display/TileGeometry.h"
@@ -54,6 +56,9 @@ public:
     // Side of the scratch block through which an image with a mask is tiled over more than a few tiles when
     // nothing is kept for it: made once, and filled anew for each such tiling.
     static constexpr DWORD TILE_SCRATCH_SIDE = 256;
+    // Tiles of an area drawn one by one at once, without looking for what is kept: a sprite at its own size meets
+    // up to four.
+    static constexpr uint64_t TILE_FEW = 4;
 
 private:
     struct Entry;
