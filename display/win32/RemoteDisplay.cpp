@@ -204,7 +204,16 @@ template <typename Load> void CRemoteDisplay::PlaceFont(DWORD fontId, Load load)
 }
 
 void CRemoteDisplay::OnImageCreate(DWORD imageId, DWORD type, DWORD width, DWORD height) {
-    PlaceImage(imageId, [&](CRemoteImage& image, CDC* dc) { return image.Create(dc, type, width, height, FALSE); });
+    PlaceImage(imageId, [&](CRemoteImage& image, CDC* dc) {
+        if (!image.Create(dc, type, width, height, FALSE)) {
+            return FALSE;
+        }
+        // The gradient that references draw from is made with the first of them, among the link's uploads, rather
+        // than in the middle of the first frame that draws one: making it takes milliseconds, most of them the
+        // first touch of 3 MB of new memory.
+        m_imageManager.GetGradientImage(dc);
+        return TRUE;
+    });
 }
 
 void CRemoteDisplay::OnImageUpload(DWORD imageId, DWORD width, DWORD height, BOOL alpha, const BYTE* pixels,

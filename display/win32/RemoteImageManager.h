@@ -30,6 +30,7 @@ public:
     void DeleteAll();
     // The 1024 by 768 gradient, made with dc on first use.
     CRemoteImage* GetGradientImage(CDC* dc) override;
+    BOOL HasGradientImage() const { return m_gradient != nullptr; }
 
     // TILEIMAGE: the image repeated unscaled over area (see CImageTiler). What is made for it is the manager's,
     // kept until the image goes or the tiler's bounds let it go.

@@ -338,9 +338,11 @@ TEST_F(DisplayPaint, UploadsReplaceByIdAndAFailedUploadKeepsTheOlder) {
     EXPECT_EQ(images.FindImage(5)->m_width, 3u);
     EXPECT_TRUE(images.FindImage(5)->m_transparent);
 
+    EXPECT_FALSE(images.HasGradientImage());
     Dispatch(*Upload("ImgC", {0, 6, 1, 100, 50, 0}, {}));
     ASSERT_NE(images.FindImage(6), nullptr);
     EXPECT_EQ(images.FindImage(6)->m_kind, (DWORD)CRemoteImage::KIND_GRADIENT);
+    EXPECT_TRUE(images.HasGradientImage()) << "made with the reference, not in the middle of the first frame";
     Dispatch(*Upload("ImgC", {0, 7, 1, 0xFFFFFFFF, 0, 0}, {})); // a reference of any size is kept
     ASSERT_NE(images.FindImage(7), nullptr);
     EXPECT_EQ(images.FindImage(7)->m_width, 0xFFFFFFFFu);
