@@ -1,6 +1,6 @@
 // The real program against the test desk's demonstration page, as `make demo` shows it: a page of many colours
-// that covers the state text, changes from frame to frame, answers a click and a key, and comes back after a
-// Disconnect and a new Connect.
+// that covers the state text, changes from frame to frame, answers a click and a key, and does all of that again
+// after a Disconnect and a new Connect.
 #include "DeskDemo.h"
 #include "resources/resource.h"
 #include "support/win32/MessagePump.h"
@@ -112,57 +112,72 @@ protected:
         EXPECT_EQ(0, black) << "the state text shows through the title bar";
         EXPECT_TRUE(page.SaveBmp(ArtefactPath(shotName)));
     }
+    // The page on the screen goes on changing from frame to frame, and a click and a key reach the desk once
+    // each and show on it.
+    void ExpectALivingPage() {
+        // Read above the middle of the page, where the receiving overlay comes and goes without any frame: the
+        // title bar's clock and the channel faders' chase.
+        CCapturedImage before, after;
+        auto top = [&](CCapturedImage& shot) {
+            return Capture(0, 0, demo_layout::kWidth, demo_layout::kChannelTrackBottom, shot);
+        };
+        ASSERT_TRUE(top(before));
+        EXPECT_TRUE(PumpUntil([&] { return top(after) && after.pixels != before.pixels; }, 10000))
+            << "two frames a few seconds apart show the same picture";
+
+        // A click at the top of the "Works" fader, which stands at 0, pushes it to full.
+        const int works = demo_layout::kPlaybacks - 1;
+        const int x = demo_layout::PlaybackLeft(works) + demo_layout::kPlaybackWidth / 2;
+        const int y = demo_layout::kPlaybackTrackTop;
+        const int sample = (demo_layout::kPlaybackTrackTop + demo_layout::kPlaybackTrackBottom) / 2;
+        const std::string press = "received DTch id=0 event=0 a=" + std::to_string(x) + " b=" + std::to_string(y);
+        const size_t presses = Count(press), releases = Count("received DTch id=0 event=1");
+        EXPECT_NE(kPlaybackFill, PagePixel(x, sample));
+        Post(WM_LBUTTONDOWN, MK_LBUTTON, x, y);
+        Post(WM_LBUTTONUP, 0, x, y);
+        EXPECT_TRUE(PumpUntil([&] { return Count("received DTch id=0 event=1") == releases + 1; }, 10000))
+            << record.Read();
+        EXPECT_EQ(presses + 1, Count(press));
+        EXPECT_TRUE(PumpUntil([&] { return PagePixel(x, sample) == kPlaybackFill; }, 10000))
+            << "the fader under the click did not move";
+
+        // A key shows on the command line.
+        CCapturedImage keyLine, keyLineAfter;
+        using namespace demo_layout;
+        ASSERT_TRUE(Capture(kKeyLineLeft, kKeyLineTop, kKeyLineRight, kKeyLineBottom, keyLine));
+        const size_t keys = Count("received DKey id=0 event=0 a=10");
+        Post(WM_KEYDOWN, 'A', 0, 0);
+        Post(WM_KEYUP, 'A', 0, 0);
+        EXPECT_TRUE(PumpUntil([&] { return Count("received DKey id=0 event=0 a=10") == keys + 1; }, 10000))
+            << record.Read();
+        EXPECT_TRUE(PumpUntil(
+            [&] {
+                return Capture(kKeyLineLeft, kKeyLineTop, kKeyLineRight, kKeyLineBottom, keyLineAfter) &&
+                       keyLineAfter.pixels != keyLine.pixels;
+            },
+            10000))
+            << "the key is not shown";
+    }
 };
 
 TEST_F(DemoDeskTest, ShowsALivingPageThatAnswersClicksAndKeys) {
-    ConnectAndWaitForThePage();
+    ASSERT_NO_FATAL_FAILURE(ConnectAndWaitForThePage());
     ExpectAWholePage("e2e-demo.bmp");
-
-    // It moves by itself.
-    CCapturedImage before, after;
-    ASSERT_TRUE(CapturePage(before));
-    EXPECT_TRUE(PumpUntil([&] { return CapturePage(after) && after.pixels != before.pixels; }, 10000))
-        << "two frames a few seconds apart show the same picture";
-
-    // A click at the top of the "Works" fader, which stands at 0, pushes it to full.
-    const int works = demo_layout::kPlaybacks - 1;
-    const int x = demo_layout::PlaybackLeft(works) + demo_layout::kPlaybackWidth / 2;
-    const int y = demo_layout::kPlaybackTrackTop;
-    const int sample = (demo_layout::kPlaybackTrackTop + demo_layout::kPlaybackTrackBottom) / 2;
-    EXPECT_NE(kPlaybackFill, PagePixel(x, sample));
-    Post(WM_LBUTTONDOWN, MK_LBUTTON, x, y);
-    Post(WM_LBUTTONUP, 0, x, y);
-    EXPECT_TRUE(PumpUntil([&] { return Count("received DTch id=0 event=1") == 1; }, 10000)) << record.Read();
-    EXPECT_EQ(1u, Count("received DTch id=0 event=0 a=" + std::to_string(x) + " b=" + std::to_string(y)));
-    EXPECT_TRUE(PumpUntil([&] { return PagePixel(x, sample) == kPlaybackFill; }, 10000))
-        << "the fader under the click did not move";
-
-    // A key shows on the command line.
-    CCapturedImage keyLine, keyLineAfter;
-    using namespace demo_layout;
-    ASSERT_TRUE(Capture(kKeyLineLeft, kKeyLineTop, kKeyLineRight, kKeyLineBottom, keyLine));
-    Post(WM_KEYDOWN, 'A', 0, 0);
-    Post(WM_KEYUP, 'A', 0, 0);
-    EXPECT_TRUE(PumpUntil([&] { return Count("received DKey id=0 event=0 a=10") == 1; }, 10000)) << record.Read();
-    EXPECT_TRUE(PumpUntil(
-        [&] {
-            return Capture(kKeyLineLeft, kKeyLineTop, kKeyLineRight, kKeyLineBottom, keyLineAfter) &&
-                   keyLineAfter.pixels != keyLine.pixels;
-        },
-        10000))
-        << "the key is not shown";
+    ExpectALivingPage();
     SaveWindowShot(monitor.MainWindow(), "e2e-demo-answered.bmp");
 }
 
 TEST_F(DemoDeskTest, TakesANewConnectionAfterADisconnect) {
-    ConnectAndWaitForThePage();
+    ASSERT_NO_FATAL_FAILURE(ConnectAndWaitForThePage());
     HWND disconnect = Control(IDC_DISCONNECT);
     ASSERT_TRUE(disconnect);
     PostClick(disconnect);
     ASSERT_TRUE(PumpUntil([&] { return Count("received DCon") == 1 && Count("closed") == 1; }, 10000)) << record.Read();
-    ConnectAndWaitForThePage();
+    ASSERT_NO_FATAL_FAILURE(ConnectAndWaitForThePage());
     EXPECT_EQ(2u, Count("accepted"));
     EXPECT_EQ(2u, Count("received WSAC"));
     ExpectAWholePage("e2e-demo-again.bmp");
+    // The new link lives on past its first frames as the first one did.
+    ExpectALivingPage();
 }
 } // namespace

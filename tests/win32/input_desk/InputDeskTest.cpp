@@ -1,17 +1,20 @@
 // Real keyboard and mouse input (SendInput) into a display and a watch window connected to the test desk process
-// on 127.0.0.1: what the desk records is what the operator did. The input goes to the foreground window and
-// the window under the pointer, so these tests run alone (test.cmake) and still retry a step whose input
-// another process's window took.
+// on 127.0.0.1: what the desk records is exactly what the operator did, each input once. The input goes to the
+// foreground window and the window under the pointer, so these tests run alone (test.cmake): no other window takes
+// it, and every step sends its input once.
 #include "display/win32/RemoteDisplay.h"
 #include "protocol/RemoteListenerDesk.h"
+#include "protocol/RemoteNetworkBuilder.h"
 #include "support/win32/AfxPump.h"
 #include "support/win32/TestDesk.h"
 #include "watch/win32/WatchInterface.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -60,6 +63,136 @@ void SendMouse(DWORD flags, POINT screen = POINT{0, 0}) {
     ::SendInput(1, &in, sizeof in);
 }
 
+std::string Touch(int event, POINT p) {
+    return "received DTch id=0 event=" + std::to_string(event) + " a=" + std::to_string(p.x) +
+           " b=" + std::to_string(p.y);
+}
+std::string Key(int event, int code) {
+    return "received DKey id=0 event=" + std::to_string(event) + " a=" + std::to_string(code) + " b=0";
+}
+std::string Join(const Lines& lines) {
+    std::ostringstream text;
+    for (const std::string& line : lines) {
+        text << "  " << line << "\n";
+    }
+    return lines.empty() ? "  (nothing)\n" : text.str();
+}
+
+// The desk's record of the operator's input (keys, touches, watch flag changes), checked in slices: a check takes
+// the input lines recorded since the one before. A slice is closed by a mark, a packet of a tag no desk knows that
+// the display sends after the input has been handled; the desk records it after everything the display sent before
+// it, so an input line that is doubled or late cannot slip past the check of its slice.
+class CInputRecord {
+public:
+    // file: the fixture's, which holds the record file once the desk has started.
+    explicit CInputRecord(const std::unique_ptr<CTempFile>& file) : m_file(file) {}
+
+    // Input lines recorded since the last check.
+    size_t Pending() const { return Inputs().size() - m_checked; }
+    // Sends a mark through the display; Marked turns true once the desk has recorded it.
+    void Mark(CRemoteDisplay& display) {
+        m_marks = testsupport::RecordLines(m_file.get(), kMark).size() + 1;
+        CRemoteNetworkBuilder builder;
+        builder.WriteHeader(RemoteTag("Mark"));
+        if (builder.FinishPacket()) {
+            display.SendData(builder.GetData(), builder.GetSize());
+        }
+    }
+    bool Marked() const { return testsupport::RecordLines(m_file.get(), kMark).size() >= m_marks; }
+    // Success when the input lines since the last check are expected, no more, no fewer, in order.
+    ::testing::AssertionResult Check(const Lines& expected) {
+        const Lines all = Inputs();
+        const Lines got(all.begin() + m_checked, all.end());
+        m_checked = all.size();
+        if (got == expected) {
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << "expected the input lines\n"
+                                             << Join(expected) << "but the desk recorded\n"
+                                             << Join(got);
+    }
+    // The whole record, for a failure's message.
+    std::string Text() const { return m_file ? m_file->Read() : std::string(); }
+
+private:
+    static constexpr const char* kMark = "received Mark";
+
+    Lines Inputs() const {
+        Lines inputs;
+        for (const std::string& line : testsupport::RecordLines(m_file.get(), "received ")) {
+            for (const char* kind : {"received DKey ", "received DTch ", "received WHL", "received WRD"}) {
+                if (line.compare(0, strlen(kind), kind) == 0) {
+                    inputs.push_back(line);
+                    break;
+                }
+            }
+        }
+        return inputs;
+    }
+
+    const std::unique_ptr<CTempFile>& m_file;
+    size_t m_checked = 0, m_marks = 0;
+};
+
+// The touches a display owes the desk for the pointer messages it took from the thread's queue: the press, each
+// move while the button is held, the release, at the message's point (the display's origin is its window's). A
+// hook on the queue sees each message as the display takes it.
+class CTouchLog {
+public:
+    explicit CTouchLog(HWND display) : m_display(display) {
+        s_log = this;
+        m_hook = ::SetWindowsHookExA(WH_GETMESSAGE, Hook, nullptr, ::GetCurrentThreadId());
+    }
+    ~CTouchLog() {
+        if (m_hook) {
+            ::UnhookWindowsHookEx(m_hook);
+        }
+        s_log = nullptr;
+    }
+    CTouchLog(const CTouchLog&) = delete;
+    CTouchLog& operator=(const CTouchLog&) = delete;
+
+    bool IsHooked() const { return m_hook != nullptr; }
+    // The touches owed since the last call.
+    Lines Take() {
+        Lines owed;
+        owed.swap(m_owed);
+        return owed;
+    }
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM removed, LPARAM lParam) {
+        const MSG* msg = reinterpret_cast<const MSG*>(lParam);
+        if (code == HC_ACTION && removed == PM_REMOVE && s_log && msg->hwnd == s_log->m_display) {
+            s_log->Took(msg->message, POINT{(short)LOWORD(msg->lParam), (short)HIWORD(msg->lParam)});
+        }
+        return ::CallNextHookEx(nullptr, code, removed, lParam);
+    }
+    void Took(UINT message, POINT at) {
+        if (message == WM_LBUTTONDOWN) {
+            m_held = true;
+            m_owed.push_back(Touch(0, at));
+        } else if (message == WM_MOUSEMOVE && m_held) {
+            m_owed.push_back(Touch(2, at));
+        } else if (message == WM_LBUTTONUP && m_held) {
+            m_held = false;
+            m_owed.push_back(Touch(1, at));
+        }
+    }
+
+    static CTouchLog* s_log;
+    HWND m_display;
+    HHOOK m_hook = nullptr;
+    bool m_held = false;
+    Lines m_owed;
+};
+CTouchLog* CTouchLog::s_log = nullptr;
+
+// Nothing but timers and paints waits in the thread's queue: the input sent so far has been handled.
+bool InputHandled() {
+    return HIWORD(::GetQueueStatus(QS_INPUT | QS_POSTMESSAGE | QS_SENDMESSAGE)) == 0;
+}
+
 class InputDeskTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -87,46 +220,74 @@ protected:
         display.Connect(&record, nullptr, FALSE);
         ASSERT_TRUE(AfxPumpUntil([&] { return display.m_state == REMOTE_STATE_CONNECTED; }, 15000));
     }
-    Lines Record() const { return testsupport::RecordLines(file.get()); }
-    int Count(const std::string& line) const {
-        int n = 0;
-        for (const std::string& l : Record()) {
-            n += l == line;
-        }
-        return n;
-    }
-    // Lines of the record that start with prefix, in order.
-    Lines Matching(const std::string& prefix) const { return testsupport::RecordLines(file.get(), prefix); }
 
-    // Makes the window the foreground window with the keyboard focus on target, sends the input, and waits
-    // for each expected line to be recorded once more. Another process that takes the foreground between the
-    // two takes the input too: the step is then tried again, a bounded number of times.
-    template <typename F> bool Step(HWND top, HWND target, F send, const Lines& expected) {
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            ::SetWindowPos(top, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
-            ::SetForegroundWindow(top);
-            ::SetFocus(target);
-            if (!AfxPumpUntil([&] { return ::GetForegroundWindow() == top && ::GetFocus() == target; }, 3000)) {
-                continue;
-            }
-            std::vector<int> before;
-            for (const std::string& line : expected) {
-                before.push_back(Count(line));
-            }
-            send();
-            auto allThere = [&] {
-                for (size_t i = 0; i < expected.size(); ++i) {
-                    if (Count(expected[i]) <= before[i]) {
-                        return false;
-                    }
-                }
-                return true;
-            };
-            if (AfxPumpUntil(allThere, 5000)) {
-                return true;
-            }
+    // Makes top the foreground window with the keyboard focus on target.
+    ::testing::AssertionResult Front(HWND top, HWND target) {
+        ::SetWindowPos(top, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+        ::SetForegroundWindow(top);
+        ::SetFocus(target);
+        if (AfxPumpUntil([&] { return ::GetForegroundWindow() == top && ::GetFocus() == target; }, 5000)) {
+            return ::testing::AssertionSuccess();
         }
-        return false;
+        return ::testing::AssertionFailure() << "the window did not come to the front with the focus";
+    }
+    // Waits for count input lines since the last check, then until everything the display has sent is on the
+    // record.
+    ::testing::AssertionResult Settled(size_t count) {
+        AfxPumpUntil([&] { return inputs.Pending() >= count; }, 5000);
+        if (!AfxPumpUntil(InputHandled, 5000)) {
+            return ::testing::AssertionFailure() << "the thread's queue never emptied";
+        }
+        inputs.Mark(display);
+        if (!AfxPumpUntil([&] { return inputs.Marked(); }, 5000)) {
+            return ::testing::AssertionFailure() << "the mark never reached the desk; it recorded:\n" << inputs.Text();
+        }
+        return ::testing::AssertionSuccess();
+    }
+    // Checks that the desk recorded exactly the expected input lines since the last check: a lost, doubled or
+    // stray key, touch or flag change fails.
+    ::testing::AssertionResult Recorded(const Lines& expected) {
+        ::testing::AssertionResult settled = Settled(expected.size());
+        return settled ? inputs.Check(expected) : settled;
+    }
+    // Checks the touches since the last check: the desk recorded exactly one for each pointer message the display
+    // took, and those are the expected ones but for repeats. Wine answers the warp of the X pointer behind an
+    // injected move with a move of its own to the same point once the X server's events come in, which can be
+    // after the next press: the display rightly sends that as a drag.
+    ::testing::AssertionResult Touched(CTouchLog& log, const Lines& expected) {
+        ::testing::AssertionResult settled = Settled(expected.size());
+        if (!settled) {
+            return settled;
+        }
+        const Lines owed = log.Take();
+        ::testing::AssertionResult sent = inputs.Check(owed);
+        if (!sent) {
+            return sent;
+        }
+        const std::string drag = "received DTch id=0 event=2 ";
+        Lines made;
+        for (const std::string& line : owed) {
+            const std::string point = line.substr(line.find(" a="));
+            if (line.compare(0, drag.size(), drag) != 0 || point != lastTouchPoint) {
+                made.push_back(line);
+            }
+            lastTouchPoint = point;
+        }
+        if (made == expected) {
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << "expected the pointer input\n"
+                                             << Join(expected) << "but the display took\n"
+                                             << Join(owed);
+    }
+    // Brings top to the front with the focus on target, sends the input once, and checks what the desk recorded.
+    template <typename F>::testing::AssertionResult Step(HWND top, HWND target, F send, const Lines& expected) {
+        ::testing::AssertionResult front = Front(top, target);
+        if (!front) {
+            return front;
+        }
+        send();
+        return Recorded(expected);
     }
     // Moves the pointer to a client point of window and returns where it landed, in client coordinates.
     POINT MovePointer(HWND window, int x, int y) {
@@ -139,16 +300,11 @@ protected:
         ::ScreenToClient(window, &now);
         return now;
     }
-    static std::string Touch(int event, POINT p) {
-        return "received DTch id=0 event=" + std::to_string(event) + " a=" + std::to_string(p.x) +
-               " b=" + std::to_string(p.y);
-    }
-    static std::string Key(int event, int code) {
-        return "received DKey id=0 event=" + std::to_string(event) + " a=" + std::to_string(code) + " b=0";
-    }
 
     std::unique_ptr<CTempFile> file;
     std::unique_ptr<CTestDeskProcess> desk; // after the record file: the desk ends before its file goes
+    CInputRecord inputs{file};
+    std::string lastTouchPoint; // " a=x b=y" of the last touch checked
     HWND host = nullptr;
     CRemoteListenerDesk record;
     CRemoteDisplay display;
@@ -167,21 +323,21 @@ TEST_F(InputDeskTest, KeysAndTheMouseReachTheDeskAsDeskKeysAndTouches) {
     // Kept from the window's own handling: Enter and the arrows send press and release, and no character.
     EXPECT_TRUE(Step(host, d, [] { SendKey(VK_RETURN, false), SendKey(VK_RETURN, true); }, {Key(0, 74), Key(1, 74)}));
     EXPECT_TRUE(Step(host, d, [] { SendKey(VK_UP, false), SendKey(VK_UP, true); }, {Key(0, 110), Key(1, 110)}));
-    EXPECT_EQ(Count(Key(3, 13)), 0);
 
-    POINT press = MovePointer(d, 100, 50);
-    EXPECT_TRUE(Step(host, d, [] { SendMouse(MOUSEEVENTF_LEFTDOWN); }, {Touch(0, press)}));
+    CTouchLog touches(d);
+    ASSERT_TRUE(touches.IsHooked());
+    ASSERT_TRUE(Front(host, d));
+    const POINT press = MovePointer(d, 100, 50);
+    SendMouse(MOUSEEVENTF_LEFTDOWN);
+    EXPECT_TRUE(Touched(touches, {Touch(0, press)}));
     EXPECT_EQ(::GetCapture(), d);
-    POINT drag = {};
-    EXPECT_TRUE(Step(host, d, [&] { drag = MovePointer(d, 200, 80); }, {}));
-    ASSERT_TRUE(AfxPumpUntil([&] { return Count(Touch(2, drag)) >= 1; }, 5000)) << file->Read();
-    EXPECT_TRUE(Step(host, d, [] { SendMouse(MOUSEEVENTF_LEFTUP); }, {Touch(1, drag)}));
+    ASSERT_TRUE(Front(host, d));
+    const POINT drag = MovePointer(d, 200, 80);
+    EXPECT_TRUE(Touched(touches, {Touch(2, drag)}));
+    ASSERT_TRUE(Front(host, d));
+    SendMouse(MOUSEEVENTF_LEFTUP);
+    EXPECT_TRUE(Touched(touches, {Touch(1, drag)}));
     EXPECT_EQ(::GetCapture(), nullptr);
-    // Every touch line is a press, drags, then the release.
-    const Lines touches = Matching("received DTch");
-    ASSERT_GE(touches.size(), 3u);
-    EXPECT_EQ(touches.front(), Touch(0, press));
-    EXPECT_EQ(touches.back(), Touch(1, drag));
 }
 
 TEST_F(InputDeskTest, TheWatchWindowShowsTheDeskTablesAndItsButtonsSendFlagChanges) {
@@ -214,39 +370,35 @@ TEST_F(InputDeskTest, TheWatchWindowShowsTheDeskTablesAndItsButtonsSendFlagChang
     const HWND w = watch.m_hWnd;
     EXPECT_TRUE(Step(w, w, click(240), {"received WHLC on number=1"})); // Highlight of channel 1
     EXPECT_TRUE(Step(w, w, click(300), {"received WRDC on number=1"})); // Rem Dim of channel 1
-    const int sent = (int)Matching("received WHLC").size();
-    EXPECT_TRUE(Step(w, w, click(190), {})); // next: channel 2, highlighted
+    EXPECT_TRUE(Step(w, w, click(190), {}));                            // next: channel 2, highlighted
     ASSERT_TRUE(AfxPumpUntil([&] { return watch.GetCurrentChannel() == 2; }, 5000));
     EXPECT_EQ(watch.GetButtonColour(4), WATCH_COLOUR_ON);
     EXPECT_TRUE(Step(w, w, click(240), {"received WHLC off"}));
-    EXPECT_EQ((int)Matching("received WHLC").size(), sent + 1);
     EXPECT_TRUE(Step(w, w, click(50), {})); // mode: groups
     ASSERT_TRUE(AfxPumpUntil([&] { return watch.GetMode() == 1; }, 5000));
     EXPECT_STREQ(watch.GetButtonLabel(2), "10 - Stage");
     EXPECT_EQ(watch.GetButtonColour(5), WATCH_COLOUR_ON); // dimmed by its table and by the desk's list
     EXPECT_TRUE(Step(w, w, click(300), {"received WRDG off"}));
     EXPECT_TRUE(Step(w, w, click(240), {"received WHLG on number=10"}));
-    EXPECT_EQ(Matching("received WHLC").size() + Matching("received WRDC").size(), (size_t)sent + 2);
     display.m_watchInterface = nullptr;
 }
 
 namespace {
-// One key typed into the display (press and release), and the lines the desk must then have recorded once more.
+// One key typed into the display (press and release), and the input lines the desk must then have recorded.
 struct KeyStep {
     WORD vk;
     Lines expected;
 };
 
 // A dialog holding the display as a custom control, with an edit box and OK and Cancel. Its timer drives the
-// test from inside the modal loop: once the display is connected, each key is typed with the dialog in front and
-// the display focused; a key whose input another process's window took is typed again, a bounded number of
-// times. The dialog ends itself with 77 when every step was recorded; Enter or Escape reaching the dialog manager
-// would end it with IDOK or IDCANCEL first.
+// test from inside the modal loop: once the display is connected, each key is typed once with the dialog in front
+// and the display focused, and the desk's record is checked as in Recorded. The dialog ends itself with 77 when
+// every step was recorded exactly; Enter or Escape reaching the dialog manager would end it with IDOK or IDCANCEL
+// first.
 class CDisplayDialog : public CDialog {
 public:
-    CDisplayDialog() : CDialog(IDD_DISPLAY_DIALOG) {}
+    explicit CDisplayDialog(CInputRecord& inputs) : CDialog(IDD_DISPLAY_DIALOG), m_inputs(inputs) {}
     std::function<void()> connect;
-    std::function<int(const std::string&)> count;
     std::vector<KeyStep> steps;
     bool focusMovedOn = false;
     std::string failure;
@@ -278,53 +430,47 @@ protected:
             }
             focusMovedOn = ::GetFocus() == ::GetDlgItem(m_hWnd, IDC_OTHER);
             EndDialog(77);
-        } else if (!m_waiting) {
+        } else if (m_phase == kFront) {
             if (::GetForegroundWindow() != m_hWnd || ::GetFocus() != display.m_hWnd) {
                 ::SetForegroundWindow(m_hWnd);
                 ::SetFocus(display.m_hWnd);
                 return;
             }
-            m_before.clear();
-            for (const std::string& line : steps[m_step].expected) {
-                m_before.push_back(count(line));
-            }
             SendKey(steps[m_step].vk, false);
             SendKey(steps[m_step].vk, true);
-            m_waiting = true;
-            m_sent = now;
-        } else if (Recorded()) {
-            ++m_step;
-            m_attempt = 0;
-            m_waiting = false;
-        } else if (now - m_sent > 5000) {
-            m_waiting = false;
-            if (++m_attempt == 3) {
-                Fail("key " + std::to_string(steps[m_step].vk) + " never arrived");
+            m_phase = kSent;
+            m_since = now;
+        } else if (m_phase == kSent) {
+            if ((m_inputs.Pending() < steps[m_step].expected.size() && now - m_since <= 5000) || !InputHandled()) {
+                return;
             }
+            m_inputs.Mark(display);
+            m_phase = kMarked;
+            m_since = now;
+        } else if (m_inputs.Marked()) {
+            const ::testing::AssertionResult check = m_inputs.Check(steps[m_step].expected);
+            if (!check) {
+                Fail("key " + std::to_string(steps[m_step].vk) + ": " + check.message());
+                return;
+            }
+            ++m_step;
+            m_phase = kFront;
+        } else if (now - m_since > 5000) {
+            Fail("the mark never reached the desk");
         }
     }
     DECLARE_MESSAGE_MAP()
 
 private:
-    bool Recorded() const {
-        const Lines& expected = steps[m_step].expected;
-        for (size_t i = 0; i < expected.size(); ++i) {
-            if (count(expected[i]) <= m_before[i]) {
-                return false;
-            }
-        }
-        return true;
-    }
     void Fail(const std::string& why) {
         failure = why;
         EndDialog(-2);
     }
 
+    CInputRecord& m_inputs;
     size_t m_step = 0;
-    int m_attempt = 0;
-    bool m_waiting = false;
-    std::vector<int> m_before;
-    DWORD m_start = 0, m_sent = 0;
+    enum { kFront, kSent, kMarked } m_phase = kFront;
+    DWORD m_start = 0, m_since = 0;
 };
 
 BEGIN_MESSAGE_MAP(CDisplayDialog, CDialog)
@@ -334,20 +480,18 @@ END_MESSAGE_MAP()
 
 TEST_F(InputDeskTest, InADialogEnterEscapeAndTheArrowsGoToTheDeskAndTabMovesTheFocus) {
     StartDesk("");
-    CDisplayDialog dialog;
+    CDisplayDialog dialog(inputs);
     dialog.connect = [&] {
         if (!dialog.display.m_desk) {
             dialog.display.Connect(&record, nullptr, FALSE);
         }
     };
-    dialog.count = [this](const std::string& line) { return Count(line); };
     const std::pair<WORD, int> kept[] = {{VK_RETURN, 74}, {VK_ESCAPE, 127}, {VK_LEFT, 112},
                                          {VK_UP, 110},    {VK_RIGHT, 113},  {VK_DOWN, 111}};
     for (const auto& key : kept) {
         dialog.steps.push_back({key.first, {Key(0, key.second), Key(1, key.second)}});
     }
-    dialog.steps.push_back({VK_TAB, {Key(0, 73)}});
+    dialog.steps.push_back({VK_TAB, {Key(0, 73)}}); // its release goes to the control that took the focus
     EXPECT_EQ(dialog.DoModal(), 77) << dialog.failure << "\n" << file->Read();
-    EXPECT_EQ(Count(Key(1, 73)), 0); // Tab's release went to the control that took the focus
     EXPECT_TRUE(dialog.focusMovedOn);
 }
