@@ -65,6 +65,55 @@ DeskBytes Picture() {
     return Raw(all, Packet("DGfx", payload));
 }
 
+// Tilings that hit the slowest paths a desk can choose, each frame acknowledged: 4000 one-pixel cuts of the largest
+// image with transparent pixels (token 70), 2000 distinct small images with transparent pixels each tiled once over
+// a few tiles (71), then an ordinary frame (72).
+DeskBytes Tilings() {
+    DeskBytes all;
+    // Image 70: 4096 x 4096 from a few bytes of 8-bit run-length codes, magenta (index 1) transparent: the bottom
+    // row's first 2000 pixels hidden, the next 96 blue; the rest left as a new image is, black and opaque.
+    BmpFile bmp;
+    bmp.width = 4096;
+    bmp.height = 4096;
+    bmp.bits = 8;
+    bmp.compression = 1;
+    bmp.coloursUsed = 2;
+    bmp.palette = {0x0000FF, 0xFF00FF};
+    for (int run = 0; run < 8; ++run) {
+        bmp.pixels.insert(bmp.pixels.end(), {250, 1});
+    }
+    bmp.pixels.insert(bmp.pixels.end(), {96, 0, 0, 1});
+    const DeskBytes file = bmp.Bytes();
+    Raw(all, Upload("BmpU", 70, {(uint32_t)file.size(), 1}, file));
+    GfxBlock cuts;
+    cuts.Begin();
+    for (uint32_t i = 0; i < 4000; ++i) {
+        cuts.Tile(70, (WORD)(i * 7 % 2200), 4095 - (WORD)(i % 3), (WORD)(i * 37 % 1024), (WORD)(i * 53 % 768), 1, 1);
+    }
+    cuts.EndFrame().Finish();
+    // Images 1000 to 2999: 3 x 2, one pixel of each transparent, each tiled over 4 x 3 of its tiles.
+    GfxBlock distinct;
+    distinct.Begin();
+    for (uint32_t i = 0; i < 2000; ++i) {
+        DeskBytes pixels;
+        for (uint32_t p = 0; p < 6; ++p) {
+            pixels.insert(pixels.end(), {(uint8_t)(i + p * 40), (uint8_t)(i >> 3), (uint8_t)(p * 50),
+                                         (uint8_t)(p == i % 6 ? 0 : 255)});
+        }
+        Raw(all, Upload("ImgU", 1000 + i, {(uint32_t)pixels.size(), 3, 2, 1}, pixels));
+        distinct.Tile(1000 + i, (WORD)(i % 3), (WORD)(i % 2), (WORD)(i * 41 % 1012), (WORD)(i * 29 % 762), 12, 6);
+    }
+    distinct.EndFrame().Finish();
+    const GfxBlock* frames[] = {&cuts, &distinct};
+    uint8_t token = 70;
+    for (const GfxBlock* block : frames) {
+        DeskBytes payload;
+        U32(U8(U32(payload, 0), token++), block->Size());
+        Raw(all, Packet("DGfx", Raw(payload, block->Bytes())));
+    }
+    return Raw(all, Frame(72));
+}
+
 std::vector<std::string> SplitList(const std::string& list) {
     std::vector<std::string> names;
     std::stringstream in(list);
@@ -75,7 +124,7 @@ std::vector<std::string> SplitList(const std::string& list) {
     return names;
 }
 
-const char* const kStreams[] = {"frames", "garbage", "split", "hostile", "uploads", "picture", "watch"};
+const char* const kStreams[] = {"frames", "garbage", "split", "hostile", "uploads", "picture", "watch", "tiling"};
 
 } // namespace
 
@@ -391,6 +440,8 @@ void CDeskDisplay::Play(const std::string& name, uint64_t startMs) {
         U32(U8(U32(frame, 0), 50), (uint32_t)commands.size());
         Raw(all, Packet("DGfx", Raw(frame, commands)));
         Queue(all, startMs);
+    } else if (name == "tiling") {
+        Queue(Tilings(), startMs);
     } else if (name == "watch") {
         // Channel 2 and group 11 are highlighted, group 10 is dimmed, by their tables and by the lists after them.
         DeskBytes all;

@@ -18,6 +18,9 @@
 //   picture  an RGBA image (id 1), a BMP with magenta transparency (id 2) and a font (id 3), then a frame with
 //            token 60 on a blue 40 by 30 field: image 1 tiled over (2, 2)-(6, 6), image 2 at (10, 2), "I I" in
 //            yellow at (20, 2), and image 61 and font 62, which the display does not have
+//   tiling   a 4096 by 4096 BMP with magenta transparency (id 70) and 2000 small RGBA images (1000 to 2999), then
+//            frames with tokens 70 (4000 one-pixel cuts of image 70), 71 (each small image tiled once over a few
+//            of its tiles) and 72 (an ordinary frame)
 #pragma once
 
 #include "DeskDemo.h"

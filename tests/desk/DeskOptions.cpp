@@ -210,7 +210,7 @@ const char* DeskUsage() {
            "  --no-pings          send no pings once connected\n"
            "  --silence-after MS  send nothing from MS after connecting\n"
            "  --play LIST         scripted streams once connected, comma-separated: frames, garbage, split,\n"
-           "                      hostile, uploads, picture, watch\n"
+           "                      hostile, uploads, picture, watch, tiling\n"
            "  --demo              show the demonstration desk page on every display connection and take one\n"
            "                      connection after another (implies --display)\n";
 }
