@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -70,18 +69,7 @@ protected:
         CGdiGfxTarget target(&fast.dc, fast.Size(), fast.Size(), &images, nullptr);
         ExecuteGfxBlock(block.Data(), block.Size(), inFrame, palette, target);
         StretchWhole(c);
-        const SurfacePixels a = fast.Read(), b = slow.Read();
-        for (int y = 0; y < H; ++y) {
-            for (int x = 0; x < W; ++x) {
-                if (ColourDistance(a.At(x, y), b.At(x, y)) > tolerance) {
-                    char text[96];
-                    snprintf(text, sizeof text, "(%d, %d): %06lx, whole stretch %06lx", x, y, (unsigned long)a.At(x, y),
-                             (unsigned long)b.At(x, y));
-                    return text;
-                }
-            }
-        }
-        return "";
+        return FirstDifference(fast.Read(), slow.Read(), W, H, tolerance, "whole stretch");
     }
 };
 } // namespace

@@ -5,7 +5,9 @@
 #include "support/win32/SurfacePixels.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 using testsupport::GdiObjectsLeft;
 using testsupport::SurfacePixels;
@@ -30,4 +32,21 @@ inline int ColourDistance(COLORREF a, COLORREF b) {
     d = std::max(d, abs((int)GetGValue(a) - (int)GetGValue(b)));
     d = std::max(d, abs((int)GetBValue(a) - (int)GetBValue(b)));
     return d;
+}
+
+// "" when every pixel of the two width x height surfaces is within tolerance per channel, else the first that is
+// not: "(x, y): got, <what> want".
+inline std::string FirstDifference(const SurfacePixels& got, const SurfacePixels& want, int width, int height,
+                                   int tolerance, const char* what) {
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (ColourDistance(got.At(x, y), want.At(x, y)) > tolerance) {
+                char text[128];
+                snprintf(text, sizeof text, "(%d, %d): %06lx, %s %06lx", x, y, (unsigned long)got.At(x, y), what,
+                         (unsigned long)want.At(x, y));
+                return text;
+            }
+        }
+    }
+    return "";
 }

@@ -74,19 +74,8 @@ void TileOneByOne(CDC& dc, CRemoteImageManager& images, CRemoteImage& image, int
     dc.SelectClipRgn(nullptr);
 }
 
-// The largest per-channel distance between the two surfaces, and where the first pixel beyond tolerance lies.
 std::string Compare(const SurfacePixels& a, const SurfacePixels& b, int tolerance) {
-    for (int y = 0; y < H; ++y) {
-        for (int x = 0; x < W; ++x) {
-            if (ColourDistance(a.At(x, y), b.At(x, y)) > tolerance) {
-                char text[96];
-                snprintf(text, sizeof text, "(%d, %d): %06lx, one by one %06lx", x, y, (unsigned long)a.At(x, y),
-                         (unsigned long)b.At(x, y));
-                return text;
-            }
-        }
-    }
-    return "";
+    return FirstDifference(a, b, W, H, tolerance, "one by one");
 }
 
 class TilePixels : public ::testing::Test {
