@@ -28,7 +28,7 @@ TilePlan PlanTiling(DWORD width, DWORD height, BOOL masked, uint64_t budget) {
     }
     auto repeats = [](uint64_t side, uint64_t minimum) { return side < minimum ? (minimum + side - 1) / side : 1; };
     uint64_t across = repeats(width, masked ? TILE_BLOCK_MIN_WIDTH : TILE_PATTERN_MIN_WIDTH);
-    uint64_t down = masked ? repeats(height, TILE_BLOCK_MIN_HEIGHT) : 1;
+    uint64_t down = repeats(height, masked ? TILE_BLOCK_MIN_HEIGHT : TILE_PATTERN_MIN_HEIGHT);
     across = std::max<uint64_t>(1, std::min<uint64_t>(across, budget / image));
     down = std::max<uint64_t>(1, std::min<uint64_t>(down, budget / (image * across)));
     if (masked && across * down == 1) {

@@ -29,13 +29,14 @@ void ForEachTilePart(const RECT& area, int64_t firstX, int64_t firstY, DWORD wid
     }
 }
 
-// How an image is tiled. An opaque image narrower than TILE_PATTERN_MIN_WIDTH is repeated sideways into a
-// pattern that one brush fill lays over the whole area (a fill copies whole pattern rows, so narrow patterns cost
-// a call per few pixels). An image with transparent pixels is repeated both ways into a block of at least
-// TILE_BLOCK_MIN_WIDTH x TILE_BLOCK_MIN_HEIGHT and blitted block by block, mask then colours (Wine's raster
-// operations with a pattern brush are slower than with a small source). A tile that is large both ways is
-// blitted tile by tile: there are few of them.
-constexpr DWORD TILE_PATTERN_MIN_WIDTH = 128;
+// How an image is tiled. A small opaque image is repeated into a pattern of at least TILE_PATTERN_MIN_WIDTH x
+// TILE_PATTERN_MIN_HEIGHT that one brush fill lays over the whole area (under Wine a fill copies whole pattern
+// rows: narrower patterns cost a call per few pixels, and one of a row or two lays the whole area at up to 1.5
+// times a solid fill, one of 256 x 4 at about the fill's own cost). An image with transparent pixels is repeated
+// both ways into a block of at least TILE_BLOCK_MIN_WIDTH x TILE_BLOCK_MIN_HEIGHT and blitted block by block,
+// mask then colours (Wine's raster operations with a pattern brush are slower than with a small source). A tile
+// that is large both ways is blitted tile by tile: there are few of them.
+constexpr DWORD TILE_PATTERN_MIN_WIDTH = 256, TILE_PATTERN_MIN_HEIGHT = 4;
 constexpr DWORD TILE_BLOCK_MIN_WIDTH = 256, TILE_BLOCK_MIN_HEIGHT = 64;
 
 struct TilePlan {

@@ -389,7 +389,7 @@ BOOL CImageTiler::Make(CDC* dc, const Source& source, const TilePlan& plan, Entr
         info->biCompression = BI_RGB;
         for (int y = 0; y < height; ++y) {
             DWORD* row = entry.pattern.data() + header + (size_t)(height - 1 - y) * width;
-            memcpy(row, rows + (ptrdiff_t)y * stride, (size_t)source.width * 4);
+            memcpy(row, rows + (ptrdiff_t)(y % (int)source.height) * stride, (size_t)source.width * 4);
             TileCopy copies[32];
             const int count = ReplicationCopies(source.width, plan.width, copies);
             for (int i = 0; i < count; ++i) {

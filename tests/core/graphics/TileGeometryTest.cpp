@@ -136,7 +136,6 @@ public:
         }
         // A brush with its origin at the first tile: pixel (x, y) takes pattern ((x - ox) mod pw, (y - oy) mod ph).
         method = "pattern";
-        EXPECT_EQ(plan.height, im.height);
         const int64_t ox = PositiveModulo(firstX, plan.width), oy = PositiveModulo(firstY, plan.height);
         for (int y = area.top; y < area.bottom; ++y) {
             for (int x = area.left; x < area.right; ++x) {
@@ -350,12 +349,12 @@ TEST(TileGeometry, PatternsAndBlocksStayWithinTheBudget) {
         DWORD width, height;
     };
     const Case cases[] = {
-        {1, 1, FALSE, SCREEN, TilePlan::PATTERN, 128, 1},
-        {3, 7, FALSE, SCREEN, TilePlan::PATTERN, 129, 7},
-        {128, 1, FALSE, SCREEN, TilePlan::PATTERN, 128, 1},
-        {255, 63, FALSE, SCREEN, TilePlan::PATTERN, 255, 63},
+        {1, 1, FALSE, SCREEN, TilePlan::PATTERN, 256, 4},
+        {3, 7, FALSE, SCREEN, TilePlan::PATTERN, 258, 7},
+        {128, 1, FALSE, SCREEN, TilePlan::PATTERN, 256, 4},
+        {255, 63, FALSE, SCREEN, TilePlan::PATTERN, 510, 63},
         {4096, 63, FALSE, SCREEN, TilePlan::PATTERN, 4096, 63},
-        {1, 4096, FALSE, SCREEN, TilePlan::PATTERN, 128, 4096},
+        {1, 4096, FALSE, SCREEN, TilePlan::PATTERN, 192, 4096},
         {1, 4096, FALSE, SMALL, TilePlan::PATTERN, 37, 4096},
         {1, 1, TRUE, SCREEN, TilePlan::BLOCKS, 256, 64},
         {3, 7, TRUE, SCREEN, TilePlan::BLOCKS, 258, 70},
