@@ -13,6 +13,8 @@
 //     RLE8 BMP, runs of 16          2.4-4.0 ms, 39-52x          0.57-0.58 ms, 9.8-10x
 //     gradient (once a connection)  5.5-9.8 ms                  4.2-7.8 ms (a six-sector conversion a pixel)
 //   frame walk (2680 records) 15 us.
+// The gradient with each column's sector and fraction worked out once, against the conversion at every pixel, the
+// two builds run in turn on 2026-12-15 (load about 2): 3.14-3.20 ms, 57-58x memcpy -> 1.21-1.22 ms, 22x.
 #include "display/GfxCommands.h"
 #include "display/ImagePixels.h"
 #include "tests/support/BmpFile.h"

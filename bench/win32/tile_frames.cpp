@@ -54,6 +54,20 @@
 //   load 5, up to 56 ms at load 26 (their twins up to 55 ms); the gradient reference 2.2-12.7 ms, but its first
 //   draw on a link 28 and 47 ms at load 5, 84 and 142 ms at load 26 (the link's first gradient reference makes
 //   the 1024x768 gradient), 2.7-43 ms in the later rounds.
+// After the tiling that chooses its method from the area drawn (tiles of a few blitted straight from the image,
+// kept blocks selected once, a scratch block for images with nothing kept, the gradient made with the first
+// reference), against main at 24482ea ("before") in the same runs, 3 rounds, twice, at load 1.5 to 5:
+//                                   before                          now
+//   masked 32x32, own size          300-308 ms, 61-79x              5.3-5.8 ms, 1.5x
+//   masked 255x63, own size         88-94 ms, 35-36x                7.2-7.5 ms, 2.9-3.2x
+//   1x1 cuts of masked 4096x63      2.4-2.5 s, 899-970x             3.2-3.3 ms, 1.1-1.2x
+//   opaque 32x32, own size          3.3-3.7 ms, 0.9-1.0x            2.9 ms, 0.8-0.9x
+//   200 masked 24x24                67-72 ms, 38-45x                2.1-2.3 ms, 1.2-1.5x
+//   hostile 1x1 cuts of 4096x4096   6.1-6.5 ms, 1.3-1.7x            6.6-7.4 ms, 1.9-2.1x
+//   hostile 2000 distinct 8x8       604-669 ms, 124x                22-27 ms, 4.6-6.0x
+//   whole display, every run, the first draw after the upload included: 1x1 RGB, 8x8 RGB, 1x1 RGBA 1.3-7.6 ms
+//   (before 1.5-9.8 ms); the gradient reference 1.2-2.3 ms, its first draw on a link included (before 16-22 ms on
+//   its first draw): every run under 25 ms.
 // The program keeps to the first processor, where the machine's other work competes with it: at load 26 single
 // runs of frames and twins alike reach 40-55 ms. The 1x1 cuts of the largest masked image are cheap here: an image
 // of at least 256x64 is blitted tile by tile. The slow one-pixel path is a wide image under 64 rows, the 4096x63,

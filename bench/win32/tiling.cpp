@@ -10,8 +10,35 @@
 //   Hostile blocks: the slowest paths a desk can choose, against their FILLRECT twins.
 // The source builds against the code before this tiling too, so that both can be run side by side.
 //
-// Measured under Wine 8.0 on Xvfb (24-bit), x86_64, 8 cores shared with other engineers' builds, AMD EPYC,
-// RelWithDebInfo: see the figures below this header's first paragraph, filled in from `make bench`.
+// Measured 2026-12-15 under Wine 8.0 on Xvfb (24-bit), x86_64, 8 cores shared, AMD EPYC, RelWithDebInfo, load
+// 1.3-2.8: this source built against the code before (24482ea, which made a block or pattern for any tiling of a
+// small image and selected its bitmaps anew each time) and against this code, the two run in turn, two rounds each.
+// Ratios to the floors of the same run; before -> now:
+//   small areas                          against the fill           now against one blit per tile
+//     masked 32x32 at its own size       150-200x -> 1.57-1.59x     0.96-1.01x (2.9-3.8 ms for 2000 records)
+//     masked 255x63 at its own size      85-106x -> 6.35-6.74x      1.00-1.04x: two passes where the fill takes one
+//     1x1 cuts of a masked 4096x63       1926-3391x -> 1.11-1.54x   0.77-1.02x (2.5 s -> 1.2 ms)
+//     opaque 32x32 at its own size       0.83-1.03x -> 0.44-0.53x   0.80-0.88x
+//     200 distinct masked 24x24, once    535-557x -> 2.38-2.39x     1.00-1.09x
+//     the same 200 ten times over        600-760x -> 2.30-2.37x     0.98-1.03x
+//     the demo desk's page               7.8-9.4 ms -> 1.7-2.3 ms   0.71-0.97x (before 2.44-3.17x)
+//   the whole display, against the fill
+//     1x1 RGB                            1.13-1.36x -> 0.88-0.98x   (patterns are now at least 256 x 4)
+//     8x8 RGB                            1.14-1.26x -> 1.00-1.03x
+//     1x1 RGBA (a transparent image)     0.93-1.20x -> 0.94-0.96x
+//     8x8 RGBA, a third transparent      16.2-18.8x -> 11.4-11.6x   (blocks kept selected)
+//     64x48 RGBA, a third transparent    15.8-19.3x -> 11.5-11.7x   (through the scratch block)
+//     300x200 RGB                        1.57-1.59x -> 1.61-1.63x   (tile by tile, as before)
+//     gradient reference 1x1 over 256x256  0.89-1.01x -> 0.67-0.84x
+//     gradient reference 100x50          1.08-1.12x -> 1.36-1.38x here; 1.11-1.19x (0.050 ms) when run alone
+//     first tiling after the upload: 0.04-0.8 ms now, 0.1-1.6 ms before
+//   the gradient itself: 9-13 ms into new memory (the first touch of 3 MB), 1.2-1.8 ms into a kept surface; it is
+//     now made with the first reference uploaded, no longer with the first frame that draws one
+//   hostile, against their FILLRECT twins
+//     2000 one-pixel cuts of a masked 4096x4096          1.98-2.10x -> 1.81-1.91x
+//     2000 distinct masked images at their own size      767-842x -> 3.7-4.9x (1.03-1.09x one blit per tile)
+//     2000 distinct masked images, each over 64x64       171-217x -> 8.0-8.3x (0.20-0.23x one blit per tile)
+//     gradient references of 0xFFFFFFFF sides, phase 65535, over the whole surface: 28-39 ms before, 34-38 ms now
 #include "DeskDemo.h"
 #include "bench/win32/BenchClock.h"
 #include "display/GfxCommands.h"
