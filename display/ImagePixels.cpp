@@ -513,6 +513,28 @@ DWORD Unit8(double unit) {
     }
     return v >= 255.0 ? 255 : (DWORD)v;
 }
+
+// The six-sector conversion's order of its components by sector, as 0xRRGGBB of the 8-bit value v, p and q; black
+// for any other sector.
+DWORD SectorColour(int sector, DWORD v, DWORD p, DWORD q) {
+    switch (sector) {
+    case 0:
+    case 6:
+        return (v << 16) | (q << 8) | p;
+    case 1:
+        return (q << 16) | (v << 8) | p;
+    case 2:
+        return (p << 16) | (v << 8) | q;
+    case 3:
+        return (p << 16) | (q << 8) | v;
+    case 4:
+        return (q << 16) | (p << 8) | v;
+    case 5:
+        return (v << 16) | (p << 8) | q;
+    default:
+        return 0;
+    }
+}
 } // namespace
 
 DWORD RgbFromUnit(double red, double green, double blue) {
@@ -530,21 +552,7 @@ DWORD HsvToRgb(double hue, double saturation, double value) {
     }
     const double p = (1.0 - saturation) * value;
     const double q = (1.0 - f * saturation) * value;
-    switch (sector) {
-    case 0:
-    case 6:
-        return RgbFromUnit(value, q, p);
-    case 1:
-        return RgbFromUnit(q, value, p);
-    case 2:
-        return RgbFromUnit(p, value, q);
-    case 3:
-        return RgbFromUnit(p, q, value);
-    case 4:
-        return RgbFromUnit(q, p, value);
-    default:
-        return RgbFromUnit(value, p, q);
-    }
+    return SectorColour(sector, Unit8(value), Unit8(p), Unit8(q));
 }
 
 BOOL RenderGradient(const CImageRows& image) {
@@ -573,27 +581,7 @@ BOOL RenderGradient(const CImageRows& image) {
         DWORD* colour = image.ColourRow(y);
         for (DWORD x = 0; x < image.width; ++x) {
             const DWORD q = Unit8(1.0 - columns[x].f * saturation);
-            switch (columns[x].sector) {
-            case 0:
-            case 6:
-                colour[x] = 0xFF0000 | (q << 8) | p;
-                break;
-            case 1:
-                colour[x] = (q << 16) | 0xFF00 | p;
-                break;
-            case 2:
-                colour[x] = (p << 16) | 0xFF00 | q;
-                break;
-            case 3:
-                colour[x] = (p << 16) | (q << 8) | 0xFF;
-                break;
-            case 4:
-                colour[x] = (q << 16) | (p << 8) | 0xFF;
-                break;
-            default:
-                colour[x] = 0xFF0000 | (p << 8) | q;
-                break;
-            }
+            colour[x] = SectorColour(columns[x].sector, 255, p, q);
         }
         if (image.transparent) {
             memset(image.MaskRow(y), 0, ((size_t)image.width + 7) / 8);

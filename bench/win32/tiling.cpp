@@ -202,25 +202,15 @@ public:
         surface = true;
         m_state = REMOTE_STATE_CONNECTED;
     }
+    // Each notification reads up to the receive budget: the rest follows on the next, as the socket would post it.
     void Play(const Bytes& stream) {
-        m_stream = &stream;
-        m_at = 0;
-        for (int i = 0; i < 100000 && m_at < stream.size(); ++i) {
+        Feed(stream);
+        for (int i = 0; i < 100000 && !incoming.empty(); ++i) {
             OnReceive(0);
         }
     }
 
 protected:
-    int ReceiveFromLink(void* buffer, int length) override {
-        const size_t n = std::min(m_stream->size() - m_at, (size_t)length);
-        if (n == 0) {
-            return -1;
-        }
-        memcpy(buffer, m_stream->data() + m_at, n);
-        m_at += n;
-        return (int)n;
-    }
-    int SendToLink(const void*, int length) override { return length; }
     template <typename Load> void Place(DWORD id, Load load) {
         CRemoteImage* image = new CRemoteImage(&m_bench.images);
         if (load(*image)) {
@@ -253,8 +243,6 @@ protected:
 
 private:
     Bench& m_bench;
-    const Bytes* m_stream = nullptr;
-    size_t m_at = 0;
 };
 
 void ReportDemoPage(Bench& b) {

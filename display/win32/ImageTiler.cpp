@@ -99,12 +99,7 @@ void TileByTile(CDC* dc, CDC* colour, CDC* mask, DWORD width, DWORD height, cons
         });
         return;
     }
-    const CMaskColours colours(dc);
-    ForEachTilePart(area, firstX, firstY, width, height, [&](const RECT& d, int sx, int sy) {
-        const int w = d.right - d.left, h = d.bottom - d.top;
-        dc->BitBlt(d.left, d.top, w, h, mask, sx, sy, SRCAND);
-        dc->BitBlt(d.left, d.top, w, h, colour, sx, sy, SRCPAINT);
-    });
+    LayBlocks(dc, colour, mask, width, height, area, firstX, firstY); // the image as its own block
 }
 
 // The colours of a surface's bitmap as 32-bit rows, the top row first, read through dc. The bitmap stays selected
@@ -271,7 +266,7 @@ void CImageTiler::Tile(CDC* dc, CRemoteImage& image, CRemoteImage* gradient, con
     }
     const uint64_t visible = (uint64_t)(clip.right - clip.left) * (uint64_t)(clip.bottom - clip.top);
     if (image.m_kind == CRemoteImage::KIND_GRADIENT) {
-        TileGradient(dc, image, *gradient, area, firstX, firstY, clip);
+        TileGradient(dc, image, *gradient, area, firstX, firstY, clip, visible);
         return;
     }
     const Source source = {image.m_colour, mask, image.m_width, image.m_height, &image, nullptr};
@@ -279,8 +274,7 @@ void CImageTiler::Tile(CDC* dc, CRemoteImage& image, CRemoteImage* gradient, con
 }
 
 void CImageTiler::TileGradient(CDC* dc, CRemoteImage& image, CRemoteImage& gradient, const RECT& area, int64_t firstX,
-                               int64_t firstY, const RECT& clip) {
-    const uint64_t visible = (uint64_t)(clip.right - clip.left) * (uint64_t)(clip.bottom - clip.top);
+                               int64_t firstY, const RECT& clip, uint64_t visible) {
     const GradientAxis x = PlanGradientAxis(image.m_width, gradient.m_width, firstX, area.left, area.right,
                                             (DWORD)(clip.right - clip.left));
     const GradientAxis y = PlanGradientAxis(image.m_height, gradient.m_height, firstY, area.top, area.bottom,

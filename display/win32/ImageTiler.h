@@ -65,8 +65,9 @@ private:
     struct Source;
     struct Scratch;
 
+    // clip: the surface's clip box; visible: its pixels.
     void TileGradient(CDC* dc, CRemoteImage& image, CRemoteImage& gradient, const RECT& area, int64_t firstX,
-                      int64_t firstY, const RECT& clip);
+                      int64_t firstY, const RECT& clip, uint64_t visible);
     // Tiles source over area with what entry (the image's, or NULL) holds for it, making a pattern or block when
     // that pays for itself within this tiling, else tile by tile.
     void TileFrom(CDC* dc, const Source& source, CRemoteImage& image, Entry* entry, const RECT& area, int64_t firstX,
