@@ -17,6 +17,8 @@
 //     fresh page costs about 100 times its copy on this machine, and its cost varies from run to run by half:
 //     the memcpy into fresh memory took 971 ms before and 590 ms after.
 //   with a log attached (a line per packet): 16.4 x memcpy before, 15.6 to 25.8 x after.
+// Once a read without memory closes the link (a check of a hook in the packet's allocation), the two builds in turn
+// three times on 2026-12-15: graphics stream 3.8-4.9 x memcpy before, 3.5-3.9 x after.
 #include "foundation/Log.h"
 #include "protocol/RemoteListenerDesk.h"
 #include "tests/support/RecordingDisplayCore.h"

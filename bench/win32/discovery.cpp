@@ -26,6 +26,9 @@
 // Here waking a Wine process for a datagram costs about 250 us of CPU (the floor), so the processes' ratios stay
 // small; most of what the monitor adds now is the log page copying the 16 KB log into its edit control once a
 // second (about 15 to 20 ms).
+// Once a hold on reading got a timer of its own to end it, main at 24482ea against this code, in turn, on
+// 2026-12-15 at load about 1: refresh per datagram 2.31 / 1.90 us -> 2.19 / 1.95 us at 500 / 2000 desks; the
+// processes 1.31x / 1.09x the floor -> 1.34x / 1.11x: the same within the spread of runs.
 #include "app/win32/MainDlg.h"
 #include "bench/LocateDatagram.h"
 #include "foundation/XTime.h"

@@ -15,6 +15,9 @@
 //   upload 64 MB on a new link: 199 x memcpy (1.1 x memcpy into fresh memory) before, 183 x (1.4 x) after; a
 //     fresh page costs about 100 times its copy on this machine, and its cost varies by half from run to run
 //   hostile header: 0.005 ms before and after (no reserve for a few bytes), as a complete packet of its bytes
+// Once a read without memory closes the link, main at 24482ea against this code, in turn, on 2026-12-15 at load
+// about 1 (and `make bench` beside it): graphics stream 7.9 -> 7.9-8.9 x memcpy, upload 3 MB 1.1 -> 1.2-1.3 x,
+// 64 MB 1.1 -> 1.0-1.2 x, hostile header 1.0 -> 0.8-1.0: the same within the spread of runs.
 #include "bench/win32/BenchClock.h"
 #include "tests/support/RecordingDisplayCore.h"
 

@@ -23,6 +23,9 @@
 //   codes without an end refused in 0.2-0.4 ms (before 5.1-5.6 ms); run-length codes ended at once, and a 1-bit
 //   file, loaded (16M black pixels) in 0.06-0.09 ms (before 1.4-1.8 s)
 //   GDI objects left: 65323 before, 65323 after 1001572 commands and 1000 uploads
+// With the tiler beside the images, main at 24482ea against this code, in turn, three times on 2026-12-15 at load
+// about 1: frame 0.97 -> 0.97-0.99 of direct GDI; uploads RGB 1.04 -> 0.91, RGBA 0.60-0.67 -> 0.65-0.90, 24-bit
+// BMP 0.97 -> 0.91, with magenta 1.29 -> 1.26 of SetDIBits: the same within the spread of runs.
 #include "bench/win32/BenchClock.h"
 #include "display/GfxCommands.h"
 #include "display/win32/GdiGfxTarget.h"

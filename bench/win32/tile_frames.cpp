@@ -68,6 +68,9 @@
 //   whole display, every run, the first draw after the upload included: 1x1 RGB, 8x8 RGB, 1x1 RGBA 1.3-7.6 ms
 //   (before 1.5-9.8 ms); the gradient reference 1.2-2.3 ms, its first draw on a link included (before 16-22 ms on
 //   its first draw): every run under 25 ms.
+//   `make bench` and a run beside it after the last changes: masked 32x32 1.4-1.7x, masked 255x63 2.3-2.7x, cuts
+//   of 4096x63 1.3x, opaque 32x32 0.7-0.8x, 200 masked 24x24 1.3-2.9x (one run's twin at its best), hostile cuts
+//   1.5-1.6x and 2000 distinct 4.4-5.1x; every whole-display run under 25 ms (the gradient's first draw 2.0-3.7 ms).
 // The program keeps to the first processor, where the machine's other work competes with it: at load 26 single
 // runs of frames and twins alike reach 40-55 ms. The 1x1 cuts of the largest masked image are cheap here: an image
 // of at least 256x64 is blitted tile by tile. The slow one-pixel path is a wide image under 64 rows, the 4096x63,

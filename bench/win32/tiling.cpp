@@ -39,6 +39,8 @@
 //     2000 distinct masked images at their own size      767-842x -> 3.7-4.9x (1.03-1.09x one blit per tile)
 //     2000 distinct masked images, each over 64x64       171-217x -> 8.0-8.3x (0.20-0.23x one blit per tile)
 //     gradient references of 0xFFFFFFFF sides, phase 65535, over the whole surface: 28-39 ms before, 34-38 ms now
+//   `make bench` after the last changes (load about 3): the same within the ranges above, e.g. the 32x32 sprites
+//   1.58x the fill and 1.03x one blit per tile, 1x1 RGB 1.00x, the demo page 0.74x one blit per tile.
 #include "DeskDemo.h"
 #include "bench/win32/BenchClock.h"
 #include "display/GfxCommands.h"
