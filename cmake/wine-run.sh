@@ -10,8 +10,10 @@
 #   themselves says "wine-run: skipped", the pattern ctest takes as a skip (tests/CMakeLists.txt): gtest's own
 #   "[  SKIPPED ]" shows also for the tests of a suite whose set-up failed.
 # - the test listing of ctest's discovery (--gtest_list_tests) counts when gtest wrote the whole list (it writes it
-#   to a file as well, and the two must hold the same tests) and the process ended with status 0. A listing that
-#   printed nothing is tried again, up to 3 times.
+#   to a file as well, and the two must hold the same tests) and the process ended with status 0.
+# A Wine process now and then dies before the program starts, on a loaded machine: it prints nothing, writes no
+# report and ends with status 1. A run (a test or a listing) that printed nothing, wrote no report and shows no crash
+# of ours is tried again, up to 3 times; one that then counts is named in the warnings below.
 # The one exit forgiven is the Linux loader's crash as the process ends (status 127 with "Inconsistency detected by
 # ld.so" on stderr): it comes after the Windows process has ended and hides its exit code, so the run counts on the
 # strength of its report and output, with a warning on stderr (TAVLO_WINE_WARNINGS may name a file that collects
@@ -24,7 +26,7 @@ export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 export LANG=${LANG:-C.UTF-8}
 WINE=${TAVLO_WINE:-wine}
-LIST_TRIES=3
+RUN_TRIES=3
 
 mode=unchanged
 for arg in "${@:2}"; do
@@ -64,13 +66,17 @@ crashed() {
 loader_crash() {
     [ "$rc" -eq 127 ] && grep -q 'Inconsistency detected by ld.so' "$err" && ! crashed
 }
+warn() { # message, what the test script's summary lists
+    echo "wine-run: warning: $1" >&2
+    # ctest keeps no output of a test that passed: the test script lists these from this file.
+    [ -n "${TAVLO_WINE_WARNINGS:-}" ] && echo "$2" >>"$TAVLO_WINE_WARNINGS"
+    return 0
+}
 warn_loader_crash() { # what reported success, command...
     local what=$1
     shift
-    echo "wine-run: warning: $what reported success, then its process died at exit in the Linux loader (status 127)" >&2
-    # ctest keeps no output of a test that passed: the test script lists these from this file.
-    [ -n "${TAVLO_WINE_WARNINGS:-}" ] && echo "$* (exit code 127)" >>"$TAVLO_WINE_WARNINGS"
-    return 0
+    warn "$what reported success, then its process died at exit in the Linux loader (status 127)" \
+        "$* (died at exit, status 127)"
 }
 complete_report() {
     grep -q '</testsuites>' "$report" 2>/dev/null
@@ -88,26 +94,30 @@ fail() {
     for p in "${problems[@]}"; do echo "wine-run: $program: $p" >&2; done
     exit 1
 }
+# Runs the program until it prints something, writes a report or crashes, at most RUN_TRIES times. Sets rc.
+run_until_started() { # what runs (for messages), live, command...
+    local what=$1 live=$2 try statuses=()
+    shift 2
+    for ((try = 1; ; try++)); do
+        run "$live" "$@"
+        statuses+=("$rc")
+        if [ -s "$out" ] || [ -e "$report" ] || crashed; then
+            [ $try -eq 1 ] || warn "$what printed nothing in $((try - 1)) of $try tries (statuses ${statuses[*]})" \
+                "$* (printed nothing, then ran: statuses ${statuses[*]})"
+            return 0
+        fi
+        if [ $try -ge $RUN_TRIES ]; then
+            problems+=("$what printed nothing in $RUN_TRIES tries (statuses ${statuses[*]}): Wine did not start it")
+            fail
+        fi
+        echo "wine-run: $program: $what printed nothing (status $rc); trying again" >&2
+        sleep 1
+    done
+}
 
 if [ $mode = list ]; then
-    statuses=()
-    for ((try = 1; try <= LIST_TRIES; try++)); do
-        run 0 "$@"
-        statuses+=("$rc")
-        if [ -s "$out" ] || complete_report; then
-            break
-        fi
-        if [ $try -lt $LIST_TRIES ]; then
-            echo "wine-run: $program: the test listing printed nothing (status $rc); trying again" >&2
-            sleep 1
-        fi
-    done
+    run_until_started "the test listing" 0 "$@"
     cat "$out"
-    if [ ! -s "$out" ] && ! complete_report; then
-        problems+=("the test listing printed nothing in $LIST_TRIES tries (statuses ${statuses[*]})")
-        crashed && problems+=("Wine reported an unhandled exception in the last try")
-        fail
-    fi
     judge_exit
     # The list on stdout names each test on a line of its own, indented; the file has a <testcase> for each.
     listed=$(grep -c '^  ' "$out")
@@ -122,7 +132,7 @@ if [ $mode = list ]; then
     exit 0
 fi
 
-run 1 "$@"
+run_until_started "the test" 1 "$@"
 judge_exit
 # The report's first element holds the totals: <testsuites tests="1" failures="0" disabled="0" errors="0" ...>.
 # A failure outside any test (a test environment's) comes as a <failure> of its own, not in the totals.

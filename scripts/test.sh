@@ -54,6 +54,10 @@ run_ctest() { # label, build dir, extra ctest arguments...
         grep -E 'Test +#[0-9]+: .*\*\*\*(Failed|Exception|Timeout)' "$log" | head -n 20
     fi
     if [ $rc -ne 0 ]; then
+        # What each failing test printed: ctest -j writes it after the test's result line, before the next test's.
+        awk '/^ *([0-9]+\/[0-9]+ )?Test +#[0-9]+: .*\*\*\*(Failed|Exception|Timeout)/ { keep = 1; n = 0; print; next }
+             /^ *([0-9]+\/[0-9]+ )?Test +#[0-9]+: |^ *Start +[0-9]+: |^[0-9]+% tests passed/ { keep = 0 }
+             keep && n++ < 80' "$log"
         grep -E '^\s*[0-9]+/[0-9]+ Test .*(Failed|Exception|Timeout|Not Run)' "$log" | head -n 50
         failed+=("$label tests")
     fi
@@ -83,7 +87,7 @@ if [ -f build/win/CMakeCache.txt ]; then
         rm -f "$TAVLO_WINE_WARNINGS"
         run_ctest windows "$ROOT/build/win"
         if [ -s "$TAVLO_WINE_WARNINGS" ]; then
-            echo "warning: these tests reported success, then their Wine process died at exit:"
+            echo "warning: these tests counted, but Wine did not start them at first or their process died at exit:"
             head -n 20 "$TAVLO_WINE_WARNINGS"
         fi
         wine_server_stop

@@ -26,6 +26,8 @@ loader_crash.page_fault_at_exit          | loader-crash | fail | --gtest_filter=
 loader_crash.suite_set_up_fails          | loader-crash | fail | --gtest_filter=SuiteSetUpFails.*              | output names a failure
 loader_crash.suite_tear_down_fails       | loader-crash | fail | --gtest_filter=SuiteTearDownFails.*           | output names a failure
 loader_crash.environment_tear_down_fails | loader-crash | fail | --gtest_filter=Passes.* --environment-tear-down-fails | the report names a failure
+silent_twice                             | silent:2     | pass | --gtest_filter=Passes.*                       | printed nothing (status 1); trying again
+silent_always                            | silent:3     | fail | --gtest_filter=Passes.*                       | printed nothing in 3 tries (statuses 1 1 1)
 list                                     |              | list | --gtest_list_tests                            |
 list.loader_crash                        | loader-crash | list | --gtest_list_tests                            | died at exit in the Linux loader
 list.cut_short                           | cut-list     | fail | --gtest_list_tests                            | printed 1 of the 5 tests
@@ -91,8 +93,9 @@ esac
 if [ -n "$says" ] && ! grep -qF -- "$says" "$work/stderr"; then
     problems+=("expected stderr to say \"$says\"")
 fi
-# A forgiven crash of the loader is collected for the test script's summary.
-if [ "$stand_in" = loader-crash ] && [ $rc -eq 0 ] && [ ! -s "$work/warnings" ]; then
+# A forgiven crash of the loader, or a run that counted only when tried again, is collected for the test script's
+# summary.
+if [ "$stand_in" != cut-list ] && [ -n "$stand_in" ] && [ $rc -eq 0 ] && [ ! -s "$work/warnings" ]; then
     problems+=("expected a line in TAVLO_WINE_WARNINGS")
 fi
 if [ ${#problems[@]} -gt 0 ]; then
