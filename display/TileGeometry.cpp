@@ -78,8 +78,15 @@ TilePlan PlanScratchBlock(const RECT& area, int64_t firstX, int64_t firstY, DWOR
     return TilePlan{TilePlan::BLOCKS, (DWORD)across, (DWORD)down, blockWidth, blockHeight};
 }
 
-BOOL IsTilingWorthMaking(const TilePlan& plan, uint64_t tileParts, uint64_t planParts) {
-    if (plan.method == TilePlan::TILE_BY_TILE || tileParts <= planParts) {
+BOOL IsTilingWorthMaking(const TilePlan& plan, const RECT& area, int64_t firstX, int64_t firstY, DWORD width,
+                         DWORD height) {
+    if (plan.method == TilePlan::TILE_BY_TILE) {
+        return FALSE;
+    }
+    const uint64_t tileParts = CountTileParts(area, firstX, firstY, width, height);
+    const uint64_t planParts =
+        plan.method == TilePlan::PATTERN ? 1 : CountTileParts(area, firstX, firstY, plan.width, plan.height);
+    if (tileParts <= planParts) {
         return FALSE;
     }
     const bool block = plan.method == TilePlan::BLOCKS;

@@ -54,8 +54,9 @@ uint64_t CountTileSpan(int64_t lo, int64_t hi, int64_t first, DWORD side);
 // The tiles of width x height on the grid through (firstX, firstY) that meet area: columns times rows.
 uint64_t CountTileParts(const RECT& area, int64_t firstX, int64_t firstY, DWORD width, DWORD height);
 
-// Whether making plan's pattern or block pays for itself within one tiling that meets tileParts tiles and
-// planParts patterns or blocks (a pattern is laid by one fill): the blits it saves against what making it costs.
+// Whether making plan's pattern or block, of tiles of width x height, pays for itself within one tiling of area
+// from (firstX, firstY): the blits it saves (one a tile, against one a block or one fill for a pattern) against what
+// making it costs.
 // Deciding by one tiling alone keeps a page that uses more images than the caches hold at the cost of drawing
 // tile by tile, never above it; an area of a few tiles is drawn tile by tile. The costs, in nanoseconds, were
 // measured under Wine: a blit's own cost beyond its pixels, opaque or masked (two passes); making a pattern (a
@@ -63,7 +64,8 @@ uint64_t CountTileParts(const RECT& area, int64_t firstX, int64_t firstY, DWORD 
 // what is made.
 constexpr uint64_t TILE_COPY_COST = 300, TILE_MASKED_COST = 600;
 constexpr uint64_t TILE_PATTERN_MAKE_COST = 5000, TILE_BLOCK_MAKE_COST = 300000, TILE_MAKE_PIXEL_COST = 2;
-BOOL IsTilingWorthMaking(const TilePlan& plan, uint64_t tileParts, uint64_t planParts);
+BOOL IsTilingWorthMaking(const TilePlan& plan, const RECT& area, int64_t firstX, int64_t firstY, DWORD width,
+                         DWORD height);
 // A block for one tiling alone, of an image with a mask for which nothing is kept: the image repeated by doubling
 // into a scratch block of at most maxSide x maxSide, covering as many tiles of the area as fit, and laid block by
 // block. BLOCKS when that takes at most half the blits of drawing tile by tile (two a tile), else TILE_BY_TILE.

@@ -322,10 +322,7 @@ void CImageTiler::TileFrom(CDC* dc, const Source& source, CRemoteImage& image, E
                            int64_t firstX, int64_t firstY, uint64_t visible) {
     const TilePlan plan = PlanTiling(source.width, source.height, source.mask != nullptr, visible / TILE_MADE_SHARE);
     if (plan.method != TilePlan::TILE_BY_TILE && !(entry && entry->made && SamePlan(entry->plan, plan))) {
-        const uint64_t tiles = CountTileParts(area, firstX, firstY, source.width, source.height);
-        const uint64_t parts =
-            plan.method == TilePlan::PATTERN ? 1 : CountTileParts(area, firstX, firstY, plan.width, plan.height);
-        if (IsTilingWorthMaking(plan, tiles, parts)) {
+        if (IsTilingWorthMaking(plan, area, firstX, firstY, source.width, source.height)) {
             entry = &Hold(image);
             entry->DropMade();
             entry->made = Make(dc, source, plan, *entry);
@@ -381,11 +378,11 @@ BOOL CImageTiler::Make(CDC* dc, const Source& source, const TilePlan& plan, Entr
         info->biPlanes = 1;
         info->biBitCount = 32;
         info->biCompression = BI_RGB;
+        TileCopy copies[32];
+        const int count = ReplicationCopies(source.width, plan.width, copies);
         for (int y = 0; y < height; ++y) {
             DWORD* row = entry.pattern.data() + header + (size_t)(height - 1 - y) * width;
             memcpy(row, rows + (ptrdiff_t)(y % (int)source.height) * stride, (size_t)source.width * 4);
-            TileCopy copies[32];
-            const int count = ReplicationCopies(source.width, plan.width, copies);
             for (int i = 0; i < count; ++i) {
                 memcpy(row + copies[i].at, row, (size_t)copies[i].length * 4);
             }

@@ -108,10 +108,8 @@ public:
         }
         const TilePlan plan =
             PlanTiling(im.width, im.height, !im.mask.empty(), (uint64_t)m_canvas.width * m_canvas.height);
-        const uint64_t parts =
-            plan.method == TilePlan::PATTERN ? 1 : CountTileParts(area, firstX, firstY, plan.width, plan.height);
         if (plan.method == TilePlan::TILE_BY_TILE ||
-            (!m_held && !IsTilingWorthMaking(plan, CountTileParts(area, firstX, firstY, im.width, im.height), parts))) {
+            (!m_held && !IsTilingWorthMaking(plan, area, firstX, firstY, im.width, im.height))) {
             method = "tile by tile";
             Blit(im, area, firstX, firstY);
             return;
@@ -331,11 +329,7 @@ TEST(TileGeometry, MakingPaysOnlyWhereItSavesMoreBlitsThanItCosts) {
     };
     for (const auto& c : cases) {
         const TilePlan plan = PlanTiling(c.w, c.h, c.masked, SCREEN);
-        const uint64_t tiles = CountTileParts(c.area, c.area.left, c.area.top, c.w, c.h);
-        const uint64_t parts = plan.method == TilePlan::PATTERN
-                                   ? 1
-                                   : CountTileParts(c.area, c.area.left, c.area.top, plan.width, plan.height);
-        EXPECT_EQ(IsTilingWorthMaking(plan, tiles, parts) != 0, c.worth) << c.name;
+        EXPECT_EQ(IsTilingWorthMaking(plan, c.area, c.area.left, c.area.top, c.w, c.h) != 0, c.worth) << c.name;
     }
 }
 
