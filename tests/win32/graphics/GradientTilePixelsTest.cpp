@@ -59,15 +59,12 @@ protected:
     std::string Tile(const Case& c, DWORD id, int tolerance) {
         fast.dc.FillSolidRect(&fast.rect, RGB(0, 0, 0));
         slow.dc.FillSolidRect(&slow.rect, RGB(0, 0, 0));
-        const GfxBlock block = GfxBlock()
-                                   .Begin()
-                                   .Tile(id, c.phaseX, c.phaseY, (WORD)c.area.left, (WORD)c.area.top,
-                                         (DWORD)(c.area.right - c.area.left), (DWORD)(c.area.bottom - c.area.top))
-                                   .Finish();
-        BOOL inFrame = FALSE;
-        COLORREF palette[256] = {};
-        CGdiGfxTarget target(&fast.dc, fast.Size(), fast.Size(), &images, nullptr);
-        ExecuteGfxBlock(block.Data(), block.Size(), inFrame, palette, target);
+        RunBlock(fast, images,
+                 GfxBlock()
+                     .Begin()
+                     .Tile(id, c.phaseX, c.phaseY, (WORD)c.area.left, (WORD)c.area.top,
+                           (DWORD)(c.area.right - c.area.left), (DWORD)(c.area.bottom - c.area.top))
+                     .Finish());
         StretchWhole(c);
         return FirstDifference(fast.Read(), slow.Read(), W, H, tolerance, "whole stretch");
     }

@@ -1,7 +1,9 @@
 // A screen-compatible memory surface to draw on and read back.
 #pragma once
 
+#include "display/win32/GdiGfxTarget.h"
 #include "display/win32/OffscreenMemDC.h"
+#include "support/GfxBlock.h"
 #include "support/win32/SurfacePixels.h"
 
 #include <algorithm>
@@ -24,6 +26,14 @@ struct TestSurface {
     SIZE Size() const { return SIZE{rect.Width(), rect.Height()}; }
     SurfacePixels Read() { return SurfacePixels(dc.m_hDC, 0, 0, rect.Width(), rect.Height()); }
 };
+
+// Runs a block of drawing commands through the display's interpreter onto surface, with images' images.
+inline void RunBlock(TestSurface& surface, CRemoteImageManager& images, const GfxBlock& block) {
+    BOOL inFrame = FALSE;
+    COLORREF palette[256] = {};
+    CGdiGfxTarget target(&surface.dc, surface.Size(), surface.Size(), &images, nullptr);
+    ExecuteGfxBlock(block.Data(), block.Size(), inFrame, palette, target);
+}
 
 // Per-channel distance, for halftone stretching and font shapes.
 inline int ColourDistance(COLORREF a, COLORREF b) {

@@ -109,6 +109,7 @@ protected:
         images.AddImage(image.get());
         return image.release();
     }
+    void Run(TestSurface& surface, const GfxBlock& block) { RunBlock(surface, images, block); }
     // Runs one TILEIMAGE record on the fast surface and draws it tile by tile on the other; "" when they agree.
     std::string Tile(CRemoteImage& image, int phaseX, int phaseY, const Rect& r, int tolerance) {
         background.Onto(fast);
@@ -116,15 +117,10 @@ protected:
         // Text commands leave their colours on the surface; monochrome blits take theirs from it.
         fast.dc.SetTextColor(RGB(255, 0, 0));
         fast.dc.SetBkColor(RGB(0, 0, 255));
-        const GfxBlock block =
-            GfxBlock()
-                .Begin()
-                .Tile(image.m_id, (WORD)phaseX, (WORD)phaseY, (WORD)r.left, (WORD)r.top, r.width, r.height)
-                .Finish();
-        BOOL inFrame = FALSE;
-        COLORREF palette[256] = {};
-        CGdiGfxTarget target(&fast.dc, fast.Size(), fast.Size(), &images, nullptr);
-        ExecuteGfxBlock(block.Data(), block.Size(), inFrame, palette, target);
+        Run(fast, GfxBlock()
+                      .Begin()
+                      .Tile(image.m_id, (WORD)phaseX, (WORD)phaseY, (WORD)r.left, (WORD)r.top, r.width, r.height)
+                      .Finish());
         TileOneByOne(slow.dc, images, image, phaseX, phaseY, r);
         return Compare(fast.Read(), slow.Read(), tolerance);
     }
@@ -228,14 +224,10 @@ TEST_F(TilePixels, GradientReferencesOfAnySizeDrawOnlyWhatShows) {
         EXPECT_EQ(reference->m_width, size.first);
         for (const Rect& r : kRects) {
             background.Onto(fast);
-            const GfxBlock block = GfxBlock()
-                                       .Begin()
-                                       .Tile(reference->m_id, 65535, 0, (WORD)r.left, (WORD)r.top, r.width, r.height)
-                                       .Finish();
-            BOOL inFrame = FALSE;
-            COLORREF palette[256] = {};
-            CGdiGfxTarget target(&fast.dc, fast.Size(), fast.Size(), &images, nullptr);
-            ExecuteGfxBlock(block.Data(), block.Size(), inFrame, palette, target);
+            Run(fast, GfxBlock()
+                          .Begin()
+                          .Tile(reference->m_id, 65535, 0, (WORD)r.left, (WORD)r.top, r.width, r.height)
+                          .Finish());
             const SurfacePixels p = fast.Read();
             const int right = (int)std::min<int64_t>((int64_t)r.left + r.width, W) - 1;
             const int bottom = (int)std::min<int64_t>((int64_t)r.top + r.height, H) - 1;
@@ -264,11 +256,7 @@ TEST_F(TilePixels, DrawImageStretchesTheWholeGradientWhateverTheReferenceSize) {
     for (DWORD id : {50u, 51u}) {
         background.Onto(fast);
         background.Onto(slow);
-        const GfxBlock block = GfxBlock().Begin().Image(id, 5, 4, 60, 40, 0, 0, W, H).Finish();
-        BOOL inFrame = FALSE;
-        COLORREF palette[256] = {};
-        CGdiGfxTarget target(&fast.dc, fast.Size(), fast.Size(), &images, nullptr);
-        ExecuteGfxBlock(block.Data(), block.Size(), inFrame, palette, target);
+        Run(fast, GfxBlock().Begin().Image(id, 5, 4, 60, 40, 0, 0, W, H).Finish());
         slow.dc.SetStretchBltMode(HALFTONE);
         slow.dc.StretchBlt(5, 4, 60, 40, images.GetGradientImage(&slow.dc)->m_colour, 0, 0, 1024, 768, SRCCOPY);
         EXPECT_EQ(Compare(fast.Read(), slow.Read(), 0), "") << id;
@@ -296,11 +284,7 @@ TEST_F(TilePixels, TilingReleasesWhatItHeldWithItsImages) {
 TEST_F(TilePixels, APageOfMoreImagesThanTheBoundsHoldDrawsTileByTileAndKeepsTheBounds) {
     TestSurface large(512, 512); // room for the patterns of thousands of 1-pixel images, but not for their GDI objects
     auto tile = [&](DWORD id, const Rect& r) {
-        const GfxBlock block = GfxBlock().Begin().Tile(id, 0, 0, (WORD)r.left, (WORD)r.top, r.width, r.height).Finish();
-        BOOL inFrame = FALSE;
-        COLORREF palette[256] = {};
-        CGdiGfxTarget target(&large.dc, large.Size(), large.Size(), &images, nullptr);
-        ExecuteGfxBlock(block.Data(), block.Size(), inFrame, palette, target);
+        Run(large, GfxBlock().Begin().Tile(id, 0, 0, (WORD)r.left, (WORD)r.top, r.width, r.height).Finish());
     };
     const DWORD count = CImageTiler::TILE_HELD_IMAGES + 44;
     std::vector<CRemoteImage*> tiled;
@@ -336,11 +320,7 @@ TEST_F(TilePixels, WhatIsMadeForATilingIsKeptForTheNext) {
         ASSERT_NE(image, nullptr);
         for (int i = 0; i < 3; ++i) {
             const uint64_t made = images.GetTiler().GetMade();
-            const GfxBlock block = GfxBlock().Begin().Tile(id, 3, 5, 0, 0, 1024, 768).Finish();
-            BOOL inFrame = FALSE;
-            COLORREF palette[256] = {};
-            CGdiGfxTarget target(&screen.dc, screen.Size(), screen.Size(), &images, nullptr);
-            ExecuteGfxBlock(block.Data(), block.Size(), inFrame, palette, target);
+            Run(screen, GfxBlock().Begin().Tile(id, 3, 5, 0, 0, 1024, 768).Finish());
             EXPECT_LE(images.GetTiler().GetMade() - made, i == 0 ? 1u : 0u) << size.first << "x" << size.second;
             EXPECT_LE(Held(image), 1024u * 768 / CImageTiler::TILE_MADE_SHARE) << size.first << "x" << size.second;
         }
