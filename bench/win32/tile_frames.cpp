@@ -71,6 +71,10 @@
 //   `make bench` and a run beside it after the last changes: masked 32x32 1.4-1.7x, masked 255x63 2.3-2.7x, cuts
 //   of 4096x63 1.3x, opaque 32x32 0.7-0.8x, 200 masked 24x24 1.3-2.9x (one run's twin at its best), hostile cuts
 //   1.5-1.6x and 2000 distinct 4.4-5.1x; every whole-display run under 25 ms (the gradient's first draw 2.0-3.7 ms).
+//   `make bench` after the review, against main at 24482ea in the same run, before -> now: masked 32x32 81x -> 1.3x,
+//   masked 255x63 35x -> 2.8x, cuts of 4096x63 874x -> 1.5x, opaque 32x32 0.9x -> 0.7x, 200 masked 24x24 45x ->
+//   1.0x, hostile cuts 1.6x -> 1.5x, hostile 2000 distinct 137x -> 3.6x; the whole display: every run now under
+//   25 ms (at most 6.4 ms), where the gradient reference's first draw on a link took 27.5 ms before.
 // The program keeps to the first processor, where the machine's other work competes with it: at load 26 single
 // runs of frames and twins alike reach 40-55 ms. The 1x1 cuts of the largest masked image are cheap here: an image
 // of at least 256x64 is blitted tile by tile. The slow one-pixel path is a wide image under 64 rows, the 4096x63,

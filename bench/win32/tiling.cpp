@@ -41,6 +41,17 @@
 //     gradient references of 0xFFFFFFFF sides, phase 65535, over the whole surface: 28-39 ms before, 34-38 ms now
 //   `make bench` after the last changes (load about 3): the same within the ranges above, e.g. the 32x32 sprites
 //   1.58x the fill and 1.03x one blit per tile, 1x1 RGB 1.00x, the demo page 0.74x one blit per tile.
+//   After the review that made the decision to make count its own tiles (no change of method or pixels), three more
+//   runs of each build in turn, before -> now: masked 32x32 125-168x -> 1.57-1.76x the fill (1.01-1.09x one blit
+//   per tile); masked 255x63 98-106x -> 6.60-6.79x (1.00x); cuts of 4096x63 3266-4096x -> 1.56-1.62x; opaque
+//   32x32 0.81-0.82x -> 0.45-0.54x; 200 masked 24x24 477-649x -> 2.27-2.54x; the demo page 3.11-3.15x -> 0.74x one
+//   blit per tile; whole display 1x1 RGB 1.07-1.42x -> 1.01-1.10x, 8x8 RGB 0.94-1.22x -> 0.99-1.09x, 1x1 RGBA
+//   0.90-1.32x -> 0.92-1.07x, 8x8 RGBA 17.4-17.8x -> 10.9-12.8x, 300x200 RGB 1.38-1.61x -> 1.55-1.62x, gradient
+//   reference 1x1 0.99-1.24x -> 0.83-0.86x. The one case slower: the gradient reference 100x50 over the whole
+//   display, 1.12-1.14x -> 1.26-1.29x (0.051-0.056 -> 0.066-0.069 ms) in the full run, 1.05-1.16x -> 1.18-1.21x
+//   with the whole-display cases run alone: its 300x50 pattern brush fills at 1.07-1.21x a solid fill, as the
+//   200x50 one before did, in a driver of its own, so the rest is not the pattern's size or kind. `make bench` beside
+//   it: the 32x32 sprites 1.61x the fill and 1.05x one blit per tile, 1x1 RGB 1.03x, the demo page 0.74x.
 #include "DeskDemo.h"
 #include "bench/win32/BenchClock.h"
 #include "display/GfxCommands.h"
