@@ -113,6 +113,8 @@ TEST(ManualEntriesLoad, CorruptCountReadsTheStoredEntriesByTheirKeys) {
     AddEntry(profile, 0, "A", "1.1.1.1", "1", "0");
     profile.Set("1_Passworded", "2");
     profile.Set("3_Address", "host"); // past a gap
+    profile.Set("10_Name", "ten");    // listed before entry 1 (names come in text order)
+    profile.Set("4294967295_Name", "at Count");
     for (const char* key : {"", "_", "_Name", "1", "1_", "01_Name", "4294967296_Name", "99999999999999999999_Name",
                             "-3_Name", "3_Names", "3_Nam", "Count_Name"}) {
         profile.Set(key, "x");
@@ -120,11 +122,12 @@ TEST(ManualEntriesLoad, CorruptCountReadsTheStoredEntriesByTheirKeys) {
     CRemoteListenerCore listener;
     LoadManualEntries(profile, listener);
     auto desks = Desks(listener);
-    ASSERT_EQ(3u, desks.size());
+    ASSERT_EQ(4u, desks.size());
     EXPECT_EQ("A", desks[0].name);
     EXPECT_EQ("", desks[1].name);
     EXPECT_EQ(2u, desks[1].passworded);
     EXPECT_EQ("host", desks[2].address);
+    EXPECT_EQ("ten", desks[3].name);
 }
 
 TEST(ManualEntriesLoad, CountIsBelievedWhileAtMost1024EntriesBelowItAreMissing) {
@@ -132,7 +135,7 @@ TEST(ManualEntriesLoad, CountIsBelievedWhileAtMost1024EntriesBelowItAreMissing) 
         const char* count;
         size_t loaded;
         const char* lastName; // a missing entry loads as an empty desk
-    } cases[] = {{"1029", 1029, ""}, {"1030", 5, "stored"}, {"-1", 5, "stored"}};
+    } cases[] = {{"1029", 1029, ""}, {"1030", 5, "stored"}, {"-1", 6, "past 1030"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.count);
         FakeProfile profile;
@@ -140,6 +143,9 @@ TEST(ManualEntriesLoad, CountIsBelievedWhileAtMost1024EntriesBelowItAreMissing) 
         for (int i = 0; i < 5; ++i) {
             AddEntry(profile, i, "stored", "10.0.0.1", "1", "0");
         }
+        // Held entries at or past a count are not read, nor counted as held below it.
+        profile.Set("1100_Name", "past 1030");
+        profile.Set("4294967295_Name", "at -1");
         CRemoteListenerCore listener;
         LoadManualEntries(profile, listener);
         auto desks = Desks(listener);
