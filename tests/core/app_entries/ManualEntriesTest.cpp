@@ -35,14 +35,21 @@ public:
         auto it = values.find(std::string(section) + "/" + entry);
         return it == values.end() ? CString(defaultValue) : CString(it->second.c_str());
     }
-    BOOL WriteProfileInt(const char* section, const char* entry, int value) override {
+    // As the INI call: the section's old keys go, and each entry is split at its first '='.
+    BOOL WriteProfileSection(const char* section, const std::vector<CString>& entries) override {
         ++writes;
-        values[std::string(section) + "/" + entry] = std::to_string(value);
-        return TRUE;
-    }
-    BOOL WriteProfileString(const char* section, const char* entry, const char* value) override {
-        ++writes;
-        values[std::string(section) + "/" + entry] = value;
+        const std::string prefix = std::string(section) + "/";
+        for (auto it = values.lower_bound(prefix);
+             it != values.end() && it->first.compare(0, prefix.size(), prefix) == 0;) {
+            it = values.erase(it);
+        }
+        for (const CString& entry : entries) {
+            const std::string text = entry.GetString();
+            const size_t equals = text.find('=');
+            if (equals != std::string::npos) {
+                values[prefix + text.substr(0, equals)] = text.substr(equals + 1);
+            }
+        }
         return TRUE;
     }
     std::vector<CString> GetProfileEntryNames(const char* section) override {
@@ -155,9 +162,12 @@ TEST(ManualEntriesLoad, CountIsBelievedWhileAtMost1024EntriesBelowItAreMissing) 
     }
 }
 
-TEST(ManualEntriesSave, WritesManualDesksRenumberedAndBlanksTheRest) {
+TEST(ManualEntriesSave, WritesManualDesksRenumberedInPlaceOfTheWholeSection) {
     FakeProfile profile;
     profile.Set("Count", "3");
+    AddEntry(profile, 2, "Stale", "10.0.0.3", "8811", "0");
+    profile.Set("Note", "hand-written");
+    profile.values["Other/2_Name"] = "kept";
     CRemoteListenerCore listener;
     listener.AddDesk("First", "10.0.0.1", 8811, 8811, 1);
     listener.AddDesk("Second", "10.0.0.2", 8811, 8811, 0);
@@ -173,11 +183,10 @@ TEST(ManualEntriesSave, WritesManualDesksRenumberedAndBlanksTheRest) {
     EXPECT_EQ("host", profile.Get("1_Address"));
     EXPECT_EQ("9000", profile.Get("1_Port"));
     EXPECT_EQ("5", profile.Get("1_Passworded"));
-    // Stale entries are overwritten, never deleted.
-    EXPECT_EQ("", profile.Get("2_Name"));
-    EXPECT_EQ("", profile.Get("2_Address"));
-    EXPECT_EQ("0", profile.Get("2_Port"));
-    EXPECT_EQ("0", profile.Get("2_Passworded"));
+    // Nothing else is left in the section, and nothing outside it is touched.
+    EXPECT_EQ(9u, profile.GetProfileEntryNames(MANUAL_ENTRIES_SECTION).size());
+    EXPECT_EQ("kept", profile.values["Other/2_Name"]);
+    EXPECT_EQ(1, profile.writes);
 }
 
 TEST(ManualEntriesSave, EmptyListWritesCountZero) {
