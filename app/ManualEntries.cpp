@@ -42,7 +42,7 @@ bool EntryOfKey(const CString& key, UINT& entry) {
     return false;
 }
 
-// The entries below count, ascending, that a load reads and a save blanks: all of them while no more than
+// The entries below count, ascending, that a load reads: all of them while no more than
 // MANUAL_ENTRIES_MISSING_MAX are missing from the section, else only those it holds. An entry is held when any
 // of its keys is there.
 std::vector<UINT> EntriesBelow(IProfileStore& profile, UINT count) {
@@ -89,25 +89,26 @@ void LoadManualEntries(IProfileStore& profile, CRemoteListenerCore& listener) {
 }
 
 void SaveManualEntries(IProfileStore& profile, const CRemoteListenerCore& listener) {
-    const UINT old = profile.GetProfileInt(MANUAL_ENTRIES_SECTION, "Count", 0);
-    // Taken before the new entries are written, so that the old count is judged as the last load judged it.
-    const std::vector<UINT> stale = EntriesBelow(profile, old);
+    std::vector<CString> section;
+    auto add = [&](UINT entry, const char* field, const CString& value) {
+        section.push_back(EntryKey(entry, field) + "=" + value);
+    };
+    auto number = [](int value) {
+        CString text;
+        text.Format("%d", value);
+        return text;
+    };
     UINT n = 0;
     for (CRemoteListenerDesk* desk = listener.GetFirstDesk(); desk; desk = desk->GetNextDesk()) {
         if (desk->m_autoDiscovered) {
             continue;
         }
-        profile.WriteProfileString(MANUAL_ENTRIES_SECTION, EntryKey(n, "Name"), ProfileSafeText(desk->m_name));
-        profile.WriteProfileString(MANUAL_ENTRIES_SECTION, EntryKey(n, "Address"), ProfileSafeText(desk->m_address));
-        profile.WriteProfileInt(MANUAL_ENTRIES_SECTION, EntryKey(n, "Port"), (int)(WORD)desk->m_port);
-        profile.WriteProfileInt(MANUAL_ENTRIES_SECTION, EntryKey(n, "Passworded"), (int)desk->m_passworded);
+        add(n, "Name", ProfileSafeText(desk->m_name));
+        add(n, "Address", ProfileSafeText(desk->m_address));
+        add(n, "Port", number((int)(WORD)desk->m_port));
+        add(n, "Passworded", number((int)desk->m_passworded));
         ++n;
     }
-    profile.WriteProfileInt(MANUAL_ENTRIES_SECTION, "Count", (int)n);
-    for (auto it = std::lower_bound(stale.begin(), stale.end(), n); it != stale.end(); ++it) {
-        profile.WriteProfileString(MANUAL_ENTRIES_SECTION, EntryKey(*it, "Name"), "");
-        profile.WriteProfileString(MANUAL_ENTRIES_SECTION, EntryKey(*it, "Address"), "");
-        profile.WriteProfileInt(MANUAL_ENTRIES_SECTION, EntryKey(*it, "Port"), 0);
-        profile.WriteProfileInt(MANUAL_ENTRIES_SECTION, EntryKey(*it, "Passworded"), 0);
-    }
+    section.push_back("Count=" + number((int)n));
+    profile.WriteProfileSection(MANUAL_ENTRIES_SECTION, section);
 }

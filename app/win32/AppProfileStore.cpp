@@ -12,14 +12,9 @@ CString CAppProfileStore::GetProfileString(const char* section, const char* entr
     return app ? app->GetProfileString(section, entry, defaultValue) : CString(defaultValue);
 }
 
-BOOL CAppProfileStore::WriteProfileInt(const char* section, const char* entry, int value) {
+BOOL CAppProfileStore::WriteProfileSection(const char* section, const std::vector<CString>& entries) {
     CWinApp* app = AfxGetApp();
-    return app ? app->WriteProfileInt(section, entry, value) : FALSE;
-}
-
-BOOL CAppProfileStore::WriteProfileString(const char* section, const char* entry, const char* value) {
-    CWinApp* app = AfxGetApp();
-    return app ? app->WriteProfileString(section, entry, value) : FALSE;
+    return app ? app->WriteProfileSection(section, entries) : FALSE;
 }
 
 std::vector<CString> CAppProfileStore::GetProfileEntryNames(const char* section) {

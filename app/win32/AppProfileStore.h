@@ -7,7 +7,6 @@ class CAppProfileStore : public IProfileStore {
 public:
     UINT GetProfileInt(const char* section, const char* entry, int defaultValue) override;
     CString GetProfileString(const char* section, const char* entry, const char* defaultValue) override;
-    BOOL WriteProfileInt(const char* section, const char* entry, int value) override;
-    BOOL WriteProfileString(const char* section, const char* entry, const char* value) override;
+    BOOL WriteProfileSection(const char* section, const std::vector<CString>& entries) override;
     std::vector<CString> GetProfileEntryNames(const char* section) override;
 };

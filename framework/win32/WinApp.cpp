@@ -6,6 +6,7 @@
 #include <shlobj.h>
 
 #include <cstring>
+#include <string>
 
 namespace {
 CWinApp* g_app = nullptr;
@@ -138,6 +139,21 @@ BOOL CWinApp::WriteProfileInt(LPCTSTR section, LPCTSTR entry, int value) {
 BOOL CWinApp::WriteProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR value) {
     LPCTSTR path = ProfilePath();
     return path ? ::WritePrivateProfileStringA(section, entry, value, path) : FALSE;
+}
+
+BOOL CWinApp::WriteProfileSection(LPCTSTR section, const std::vector<CString>& entries) {
+    LPCTSTR path = ProfilePath();
+    if (!path || !section) {
+        return FALSE;
+    }
+    // The call takes the entries as one list, each ended by a NUL and the list by another.
+    std::string list;
+    for (const CString& entry : entries) {
+        list += entry.GetString();
+        list += '\0';
+    }
+    list += '\0';
+    return ::WritePrivateProfileSectionA(section, list.data(), path);
 }
 
 HICON CWinApp::LoadIcon(UINT id) const {

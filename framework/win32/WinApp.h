@@ -31,6 +31,9 @@ public:
     CString GetProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR defaultValue = nullptr);
     BOOL WriteProfileInt(LPCTSTR section, LPCTSTR entry, int value);
     BOOL WriteProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR value);
+    // Replaces everything the section holds with the entries, each "key=value", in one write of the file; a
+    // missing section is made.
+    BOOL WriteProfileSection(LPCTSTR section, const std::vector<CString>& entries);
     // The names of the entries the section holds, in file order; none when the section is missing.
     std::vector<CString> GetProfileEntryNames(LPCTSTR section);
 

@@ -35,14 +35,21 @@ public:
         auto it = values.find(std::string(section) + "/" + entry);
         return it == values.end() ? CString(defaultValue) : CString(it->second.c_str());
     }
-    BOOL WriteProfileInt(const char* section, const char* entry, int value) override {
+    // As the INI call: the section's old keys go, and each entry is split at its first '='.
+    BOOL WriteProfileSection(const char* section, const std::vector<CString>& entries) override {
         ++writes;
-        values[std::string(section) + "/" + entry] = std::to_string(value);
-        return TRUE;
-    }
-    BOOL WriteProfileString(const char* section, const char* entry, const char* value) override {
-        ++writes;
-        values[std::string(section) + "/" + entry] = value;
+        const std::string prefix = std::string(section) + "/";
+        for (auto it = values.lower_bound(prefix);
+             it != values.end() && it->first.compare(0, prefix.size(), prefix) == 0;) {
+            it = values.erase(it);
+        }
+        for (const CString& entry : entries) {
+            const std::string text = entry.GetString();
+            const size_t equals = text.find('=');
+            if (equals != std::string::npos) {
+                values[prefix + text.substr(0, equals)] = text.substr(equals + 1);
+            }
+        }
         return TRUE;
     }
     std::vector<CString> GetProfileEntryNames(const char* section) override {
@@ -113,6 +120,8 @@ TEST(ManualEntriesLoad, CorruptCountReadsTheStoredEntriesByTheirKeys) {
     AddEntry(profile, 0, "A", "1.1.1.1", "1", "0");
     profile.Set("1_Passworded", "2");
     profile.Set("3_Address", "host"); // past a gap
+    profile.Set("10_Name", "ten");    // listed before entry 1 (names come in text order)
+    profile.Set("4294967295_Name", "at Count");
     for (const char* key : {"", "_", "_Name", "1", "1_", "01_Name", "4294967296_Name", "99999999999999999999_Name",
                             "-3_Name", "3_Names", "3_Nam", "Count_Name"}) {
         profile.Set(key, "x");
@@ -120,11 +129,12 @@ TEST(ManualEntriesLoad, CorruptCountReadsTheStoredEntriesByTheirKeys) {
     CRemoteListenerCore listener;
     LoadManualEntries(profile, listener);
     auto desks = Desks(listener);
-    ASSERT_EQ(3u, desks.size());
+    ASSERT_EQ(4u, desks.size());
     EXPECT_EQ("A", desks[0].name);
     EXPECT_EQ("", desks[1].name);
     EXPECT_EQ(2u, desks[1].passworded);
     EXPECT_EQ("host", desks[2].address);
+    EXPECT_EQ("ten", desks[3].name);
 }
 
 TEST(ManualEntriesLoad, CountIsBelievedWhileAtMost1024EntriesBelowItAreMissing) {
@@ -132,7 +142,7 @@ TEST(ManualEntriesLoad, CountIsBelievedWhileAtMost1024EntriesBelowItAreMissing) 
         const char* count;
         size_t loaded;
         const char* lastName; // a missing entry loads as an empty desk
-    } cases[] = {{"1029", 1029, ""}, {"1030", 5, "stored"}, {"-1", 5, "stored"}};
+    } cases[] = {{"1029", 1029, ""}, {"1030", 5, "stored"}, {"-1", 6, "past 1030"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.count);
         FakeProfile profile;
@@ -140,6 +150,9 @@ TEST(ManualEntriesLoad, CountIsBelievedWhileAtMost1024EntriesBelowItAreMissing) 
         for (int i = 0; i < 5; ++i) {
             AddEntry(profile, i, "stored", "10.0.0.1", "1", "0");
         }
+        // Held entries at or past a count are not read, nor counted as held below it.
+        profile.Set("1100_Name", "past 1030");
+        profile.Set("4294967295_Name", "at -1");
         CRemoteListenerCore listener;
         LoadManualEntries(profile, listener);
         auto desks = Desks(listener);
@@ -149,9 +162,12 @@ TEST(ManualEntriesLoad, CountIsBelievedWhileAtMost1024EntriesBelowItAreMissing) 
     }
 }
 
-TEST(ManualEntriesSave, WritesManualDesksRenumberedAndBlanksTheRest) {
+TEST(ManualEntriesSave, WritesManualDesksRenumberedInPlaceOfTheWholeSection) {
     FakeProfile profile;
     profile.Set("Count", "3");
+    AddEntry(profile, 2, "Stale", "10.0.0.3", "8811", "0");
+    profile.Set("Note", "hand-written");
+    profile.values["Other/2_Name"] = "kept";
     CRemoteListenerCore listener;
     listener.AddDesk("First", "10.0.0.1", 8811, 8811, 1);
     listener.AddDesk("Second", "10.0.0.2", 8811, 8811, 0);
@@ -167,11 +183,10 @@ TEST(ManualEntriesSave, WritesManualDesksRenumberedAndBlanksTheRest) {
     EXPECT_EQ("host", profile.Get("1_Address"));
     EXPECT_EQ("9000", profile.Get("1_Port"));
     EXPECT_EQ("5", profile.Get("1_Passworded"));
-    // Stale entries are overwritten, never deleted.
-    EXPECT_EQ("", profile.Get("2_Name"));
-    EXPECT_EQ("", profile.Get("2_Address"));
-    EXPECT_EQ("0", profile.Get("2_Port"));
-    EXPECT_EQ("0", profile.Get("2_Passworded"));
+    // Nothing else is left in the section, and nothing outside it is touched.
+    EXPECT_EQ(9u, profile.GetProfileEntryNames(MANUAL_ENTRIES_SECTION).size());
+    EXPECT_EQ("kept", profile.values["Other/2_Name"]);
+    EXPECT_EQ(1, profile.writes);
 }
 
 TEST(ManualEntriesSave, EmptyListWritesCountZero) {

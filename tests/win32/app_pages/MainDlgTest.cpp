@@ -397,17 +397,18 @@ TEST_F(MainDlgTest, AddAndRemoveKeepTheProfileInStep) {
     EXPECT_EQ("1", Read("Count"));
     EXPECT_EQ("Side?Stage", Read("0_Name"));
     EXPECT_EQ("8811", Read("0_Port"));
-    // Cancel rewrites the section all the same.
+    // Cancel rewrites the section all the same; entries past the new Count go with the old section.
     Write("Count", "2");
+    Write("1_Name", "Gone");
     RunWithDialog(
         "Add Desk", [](HWND h) { PressButton(h, IDCANCEL); }, [&] { Click(PAGE_SELECT_DESK, IDC_ADD); });
     EXPECT_EQ("1", Read("Count"));
-    EXPECT_EQ("", Read("1_Name"));
+    EXPECT_EQ("<missing>", Read("1_Name"));
 
     Click(PAGE_SELECT_DESK, IDC_REMOVE);
     EXPECT_TRUE(Rows().empty());
     EXPECT_EQ("0", Read("Count"));
-    EXPECT_EQ("", Read("0_Name"));
+    EXPECT_EQ("<missing>", Read("0_Name"));
 }
 
 TEST_F(MainDlgTest, ManualDesksSurviveAReopen) {

@@ -44,8 +44,9 @@ public:
     // Timers this listener cannot make: the first ticksRefused ageing ticks, or every timer.
     int ticksRefused = 0;
     bool timersRefused = false;
-    // The last ageing tick made, so that a test can kill it.
+    // The last ageing tick made, so that a test can kill it, and every timer made.
     UINT_PTR tickId = 0;
+    std::vector<UINT_PTR> timers;
 
     int Count() const { return GetDeskList().GetCount(); }
     CRemoteListenerDesk* Find(const char* address) const {
@@ -68,6 +69,7 @@ protected:
         if (tick) {
             tickId = id;
         }
+        timers.push_back(id);
         return id;
     }
 };
@@ -266,6 +268,18 @@ TEST_F(RemoteListenerTest, StartTwiceKeepsTheSocketAndStopKeepsTheList) {
     EXPECT_FALSE(listener->IsStarted());
     EXPECT_EQ(listener->GetSocket().m_hSocket, INVALID_SOCKET);
     EXPECT_EQ(listener->Count(), 1);
+}
+
+TEST_F(RemoteListenerTest, StopEndsTheTickAndTheTimerOfAHold) {
+    // A timer left running would call into the listener after Stop, and after the listener is deleted.
+    g_tick += 2000;
+    ASSERT_TRUE(listener->HoldsReading());
+    ASSERT_EQ(listener->timers.size(), 2u);
+    listener->Stop();
+    for (UINT_PTR id : listener->timers) {
+        void* callback = nullptr;
+        EXPECT_FALSE(g_CallbackTimerProcs.Lookup(reinterpret_cast<void*>(id), callback)) << "timer " << id;
+    }
 }
 
 TEST_F(RemoteListenerTest, ABindThatFailsClosesTheSocketAndKeepsTheError) {

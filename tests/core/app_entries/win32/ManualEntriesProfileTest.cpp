@@ -100,13 +100,28 @@ protected:
         ASSERT_EQ(fwrite(text.data(), 1, text.size(), f), text.size());
         fclose(f);
     }
+    // The next start: the file as a save left it. The profile calls may answer from what they last wrote, kept in
+    // memory; a copy under a new name is read from the file, as a new process reads it.
+    void StartAgain() {
+        auto copy = std::make_unique<testsupport::CTempFile>("tve");
+        ASSERT_TRUE(::CopyFileA(file->Path().c_str(), copy->Path().c_str(), FALSE));
+        file = std::move(copy);
+        app.SetProfilePath(file->Path().c_str());
+    }
     std::vector<Desk> Load() {
         CRemoteListenerCore listener;
         LoadManualEntries(profile, listener);
         return Desks(listener);
     }
-    std::string Read(const std::string& key) {
-        return app.GetProfileString(MANUAL_ENTRIES_SECTION, key.c_str(), "<missing>").GetString();
+    std::string Read(const std::string& key, const char* section = MANUAL_ENTRIES_SECTION) {
+        return app.GetProfileString(section, key.c_str(), "<missing>").GetString();
+    }
+    std::string Names() {
+        std::string names;
+        for (const CString& name : app.GetProfileEntryNames(MANUAL_ENTRIES_SECTION)) {
+            names += (names.empty() ? "" : " ") + name.str();
+        }
+        return names;
     }
 };
 
@@ -129,6 +144,9 @@ TEST_F(ManualEntriesProfile, LoadsEveryEntryBelowCountThatTheFileCanAccountFor) 
          "Count=-1\r\n05_Name=a\r\n+6_Name=b\r\n 7_NAME = c\r\n8_Nickname=d\r\n4294967296_Name=e\r\n-2_Name=f\r\n",
          {{"c", "", 0, 0}}},
         {"an entry number past 2^31", "Count=-1\r\n3000000000_Name=far\r\n3000000000_Port=1\r\n", {{"far", "", 1, 0}}},
+        {"entries listed out of order",
+         "Count=-1\r\n10_Name=ten\r\n2_Name=two\r\n10_Port=1\r\n",
+         {{"two", "", 0, 0}, {"ten", "", 1, 0}}},
         {"a very long name",
          "Count=2\r\n" + Entries(1) + EntryText(1, {longName, "10.9.9.9", 1, 0}),
          {Numbered(0), {longName, "10.9.9.9", 1, 0}}},
@@ -140,15 +158,14 @@ TEST_F(ManualEntriesProfile, LoadsEveryEntryBelowCountThatTheFileCanAccountFor) 
     }
 }
 
-TEST_F(ManualEntriesProfile, ASaveBlanksOnlyTheOldEntriesTheFileCanAccountFor) {
+TEST_F(ManualEntriesProfile, ASaveReplacesItsSectionAndNoOther) {
     struct Case {
         const char* what;
         std::string section;
-        std::vector<std::string> blanked, untouched; // entry numbers
     } cases[] = {
-        {"Count 3 with two entries", "Count=3\r\n" + Entries(2), {"1", "2"}, {"3"}},
-        {"Count -1", "Count=-1\r\n" + Entries(4, {2}), {"1", "3"}, {"2", "4", "1023"}},
-        {"Count 2^31-1 with nothing", "Count=2147483647\r\n", {}, {"1", "1023"}},
+        {"Count 3 with two entries", "Count=3\r\n" + Entries(2)},
+        {"Count -1 with hand-written lines", "Count=-1\r\n; note\r\nnote=1\r\n" + Entries(4, {2})},
+        {"Count 2^31-1 with nothing", "Count=2147483647\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -156,18 +173,77 @@ TEST_F(ManualEntriesProfile, ASaveBlanksOnlyTheOldEntriesTheFileCanAccountFor) {
         CRemoteListenerCore listener;
         listener.AddDesk("kept", "10.1.1.1", 8811, 8811, 0);
         SaveManualEntries(profile, listener);
-        EXPECT_EQ(Read("Count"), "1");
-        EXPECT_EQ(Read("0_Name"), "kept");
-        for (const std::string& n : c.blanked) {
-            EXPECT_EQ(Read(n + "_Name") + "|" + Read(n + "_Address") + "|" + Read(n + "_Port") + "|" +
-                          Read(n + "_Passworded"),
-                      "||0|0")
-                << "entry " << n;
-        }
-        for (const std::string& n : c.untouched) {
-            EXPECT_EQ(Read(n + "_Name"), "<missing>") << "entry " << n;
-        }
+        StartAgain();
+        EXPECT_EQ(Names(), "0_Name 0_Address 0_Port 0_Passworded Count");
+        ExpectDesks(Load(), {{"kept", "10.1.1.1", 8811, 0}});
+        EXPECT_EQ(Read("Count", "Other"), "7");
+        EXPECT_EQ(Read("0_Name", "After"), "x");
     }
+}
+
+TEST_F(ManualEntriesProfile, ASavedSectionReadsBackAsTheKeyByKeyWritesDid) {
+    const std::string longText(20000, 'x');
+    const std::vector<Desk> desks = {
+        {"\"quoted\"", "'single'", 1, 0},
+        {"  spaced  ", " 10.0.0.1 ", 2, 1},
+        {"\" spaced inside \"", "\"half", 3, 5},
+        {"", "", 0, 0},
+        {" ", "\"\"", 4, 0xFFFFFFFF},
+        {"a=b=c", "host=", 65535, 2},
+        {"12", "0x10", 5, 0},
+        {"-5", " 077", 6, 0},
+        {"[Manual Entries]", ";comment", 7, 0},
+        {"#hash", "caf\xe9", 8, 0},
+        {"line\r\nbreak\t", "Count=9\x7f", 9, 0},
+        {longText, longText, 10, 0},
+    };
+    const char* const fields[] = {"Name", "Address", "Port", "Passworded"};
+    // Every key the section should hold, as the next start reads it, and the desks it loads.
+    auto readBack = [&](std::vector<std::string>& values, std::vector<Desk>& loaded) {
+        StartAgain();
+        values = {Read("Count")};
+        for (size_t i = 0; i < desks.size(); ++i) {
+            for (const char* field : fields) {
+                values.push_back(Read(std::to_string(i) + "_" + field));
+            }
+        }
+        loaded = Load();
+    };
+
+    CRemoteListenerCore listener;
+    for (const Desk& d : desks) {
+        listener.AddDesk(d.name.c_str(), d.address.c_str(), d.port, d.port, (BOOL)d.passworded);
+    }
+    SaveManualEntries(profile, listener);
+    std::vector<std::string> saved, written;
+    std::vector<Desk> savedDesks, writtenDesks;
+    readBack(saved, savedDesks);
+
+    // The same desks written one key at a time, the texts made safe as a save makes them.
+    WriteSection("");
+    for (size_t i = 0; i < desks.size(); ++i) {
+        const std::string n = std::to_string(i) + "_";
+        app.WriteProfileString(MANUAL_ENTRIES_SECTION, (n + "Name").c_str(), ProfileSafeText(desks[i].name.c_str()));
+        app.WriteProfileString(MANUAL_ENTRIES_SECTION, (n + "Address").c_str(),
+                               ProfileSafeText(desks[i].address.c_str()));
+        app.WriteProfileInt(MANUAL_ENTRIES_SECTION, (n + "Port").c_str(), desks[i].port);
+        app.WriteProfileInt(MANUAL_ENTRIES_SECTION, (n + "Passworded").c_str(), (int)desks[i].passworded);
+    }
+    app.WriteProfileInt(MANUAL_ENTRIES_SECTION, "Count", (int)desks.size());
+    readBack(written, writtenDesks);
+
+    ASSERT_EQ(saved.size(), written.size());
+    for (size_t k = 0; k < saved.size(); ++k) {
+        const std::string key = k == 0 ? "Count" : std::to_string((k - 1) / 4) + "_" + fields[(k - 1) % 4];
+        EXPECT_TRUE(saved[k] == written[k])
+            << key << ": \"" << saved[k].substr(0, 40) << "\" against \"" << written[k].substr(0, 40) << "\"";
+    }
+    ExpectDesks(savedDesks, writtenDesks);
+    ASSERT_EQ(savedDesks.size(), desks.size());
+    // Today's reading, which both keep: surrounding quotes and spaces are not part of a value.
+    EXPECT_EQ(savedDesks[0].name, "quoted");
+    EXPECT_EQ(savedDesks[1].address, "10.0.0.1");
+    EXPECT_EQ(savedDesks[10].name, "line??break?");
 }
 
 TEST_F(ManualEntriesProfile, WhatASaveWritesTheNextStartLoads) {
@@ -179,6 +255,7 @@ TEST_F(ManualEntriesProfile, WhatASaveWritesTheNextStartLoads) {
         saved.AddDesk(d.name.c_str(), d.address.c_str(), d.port, d.port, (BOOL)d.passworded);
     }
     SaveManualEntries(profile, saved);
+    StartAgain();
     EXPECT_EQ(Read("Count"), "1100");
     ExpectDesks(Load(), desks);
 }
