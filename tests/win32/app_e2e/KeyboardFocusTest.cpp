@@ -63,12 +63,14 @@ protected:
     HWND Control(int id, const char* className = nullptr) {
         return monitor.FindControl(monitor.MainWindow(), id, className);
     }
+    // The window with the program's keyboard focus, from its thread's input state.
     HWND Focus() const {
         GUITHREADINFO info = {};
         info.cbSize = sizeof info;
         const DWORD thread = ::GetWindowThreadProcessId(monitor.MainWindow(), nullptr);
         return ::GetGUIThreadInfo(thread, &info) ? info.hwndFocus : nullptr;
     }
+    // Waits until the focus is on control id of the page shown, and visible.
     ::testing::AssertionResult FocusOn(int id) {
         HWND focus = nullptr;
         if (PumpUntil(
