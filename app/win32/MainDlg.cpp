@@ -73,6 +73,11 @@ void CMainDlg::ShowPage(UINT index, BOOL force) {
     RecalcLayout();
     if (CMainPageItem* shown = GetPage(m_nCurrentPage)) {
         shown->OnPageShown();
+        // The focus moves to the page's first control that takes it (its tab order follows the layout: on the
+        // connected page the display, so keys go to the desk). Hiding the other page handed the focus to a hidden
+        // window there, where typed keys are lost and the dialog manager's search for a mnemonic never ends: that
+        // search walks only visible windows and stops only when it is back at the focus.
+        ::SetFocus(shown->m_hWnd ? ::GetNextDlgTabItem(shown->m_hWnd, nullptr, FALSE) : nullptr);
     }
 }
 

@@ -23,3 +23,9 @@ BOOL CMainPageItem::InitPage() {
     return TRUE;
 }
 void CMainPageItem::OnListenerEvent(UINT, CRemoteListenerDesk*) {}
+
+void CMainPageItem::OnCancel() {
+    if (m_pOwner) {
+        m_pOwner->SendMessage(WM_COMMAND, IDCANCEL);
+    }
+}

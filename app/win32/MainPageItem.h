@@ -45,6 +45,10 @@ public:
     CMainDlg* GetOwnerDialog() const { return m_pOwner; }
 
 protected:
+    // Cancel that reaches a page is the main dialog's: it ends the program, never the page alone. A multiline view
+    // in a dialog (the licence, the log) turns Escape into closing its dialog, which is the page.
+    void OnCancel() override;
+
     CMainDlg* m_pOwner = nullptr;
     UINT m_nTemplateId;
 };

@@ -9,6 +9,10 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
 namespace testsupport {
 
 namespace {
@@ -186,6 +190,34 @@ COLORREF ScreenPixel(HWND window, int x, int y) {
     COLORREF colour = ::GetPixel(screen, p.x, p.y);
     ::ReleaseDC(nullptr, screen);
     return colour;
+}
+
+bool ShowsStateText(HWND display, const char* text) {
+    RECT r = {};
+    ::GetClientRect(display, &r);
+    const int width = r.right;
+    r.bottom = std::min<LONG>(r.bottom, 40);
+    ::MapWindowPoints(display, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    CCapturedImage shot;
+    if (width <= 0 || !CaptureScreenRect(r, shot) || shot.pixels.empty()) {
+        return false;
+    }
+    SIZE extent = {};
+    HDC memory = ::CreateCompatibleDC(nullptr);
+    ::GetTextExtentPoint32A(memory, text, (int)strlen(text), &extent);
+    ::DeleteDC(memory);
+    int white = 0, left = shot.width, right = -1;
+    for (int y = 0; y < shot.height; ++y) {
+        for (int x = 0; x < shot.width; ++x) {
+            const COLORREF p = shot.At(x, y);
+            white += p == RGB(255, 255, 255);
+            if (p != RGB(0, 0, 0)) {
+                left = std::min(left, x);
+                right = std::max(right, x + 1);
+            }
+        }
+    }
+    return white > 20 && abs((left + right) / 2 - width / 2) <= 3 && abs(right - left - extent.cx) <= 4;
 }
 
 bool SaveWindowShot(HWND window, const std::string& name) {

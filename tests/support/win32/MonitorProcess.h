@@ -50,6 +50,9 @@ private:
 void PostClick(HWND button);
 // The colour at a point of a window's client area, read from the screen.
 COLORREF ScreenPixel(HWND window, int x, int y);
+// Whether the display shows the state text: white text at the top, centred on the window (a fixed-size display
+// sits in the middle of it), as wide as the text in the display's font (a memory context's default font), on black.
+bool ShowsStateText(HWND display, const char* text);
 // Saves a window's client area, read from the screen, as an artefact.
 bool SaveWindowShot(HWND window, const std::string& name);
 

@@ -8,9 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -18,36 +15,6 @@ using namespace testsupport;
 
 namespace {
 const COLORREF kFrameRed = RGB(255, 0, 0);
-
-// Whether the display shows the state text: white text at the top, centred on the window (a fixed-size display
-// sits in the middle of it), as wide as the text in the display's font (a memory context's default font), on black.
-bool ShowsStateText(HWND display, const char* text) {
-    RECT r = {};
-    ::GetClientRect(display, &r);
-    const int width = r.right;
-    r.bottom = std::min<LONG>(r.bottom, 40);
-    ::MapWindowPoints(display, nullptr, reinterpret_cast<POINT*>(&r), 2);
-    CCapturedImage shot;
-    if (width <= 0 || !CaptureScreenRect(r, shot) || shot.pixels.empty()) {
-        return false;
-    }
-    SIZE extent = {};
-    HDC memory = ::CreateCompatibleDC(nullptr);
-    ::GetTextExtentPoint32A(memory, text, (int)strlen(text), &extent);
-    ::DeleteDC(memory);
-    int white = 0, left = shot.width, right = -1;
-    for (int y = 0; y < shot.height; ++y) {
-        for (int x = 0; x < shot.width; ++x) {
-            const COLORREF p = shot.At(x, y);
-            white += p == RGB(255, 255, 255);
-            if (p != RGB(0, 0, 0)) {
-                left = std::min(left, x);
-                right = std::max(right, x + 1);
-            }
-        }
-    }
-    return white > 20 && abs((left + right) / 2 - width / 2) <= 3 && abs(right - left - extent.cx) <= 4;
-}
 
 class MonitorEndToEndTest : public ::testing::Test {
 protected:

@@ -1,5 +1,6 @@
 # These tests run the real program, which listens on the discovery port 8810 and reads the profile of the
-# prefix, and read its pixels from the screen: each runs alone, with no other test's window on the screen.
+# prefix, read its pixels from the screen and send it real keyboard and mouse input: each runs alone, with no other
+# test's window on the screen.
 add_dependencies(${TEST_TARGET} TavloMonitor testdesk)
 set(TEST_PROPERTIES RESOURCE_LOCK tavlo_discovery_port RUN_SERIAL TRUE)
 # The demonstration page's layout, which the demo test touches and reads back.

@@ -6,6 +6,7 @@
 #include "protocol/RemoteListenerDesk.h"
 #include "protocol/RemoteNetworkBuilder.h"
 #include "support/win32/AfxPump.h"
+#include "support/win32/RealInput.h"
 #include "support/win32/TestDesk.h"
 #include "watch/win32/WatchInterface.h"
 
@@ -24,6 +25,8 @@ namespace {
 using testsupport::AfxPumpUntil;
 using testsupport::CTempFile;
 using testsupport::CTestDeskProcess;
+using testsupport::SendKey;
+using testsupport::SendMouse;
 
 typedef std::vector<std::string> Lines;
 
@@ -42,25 +45,6 @@ HWND MakeHost() {
     }
     return ::CreateWindowExA(WS_EX_TOPMOST, "InputDeskTestHost", "host", WS_POPUP | WS_VISIBLE, kHostX, kHostY, 1100,
                              800, nullptr, nullptr, ::GetModuleHandleA(nullptr), nullptr);
-}
-
-void SendKey(WORD vk, bool up) {
-    INPUT in = {};
-    in.type = INPUT_KEYBOARD;
-    in.ki.wVk = vk;
-    in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-    ::SendInput(1, &in, sizeof in);
-}
-
-void SendMouse(DWORD flags, POINT screen = POINT{0, 0}) {
-    INPUT in = {};
-    in.type = INPUT_MOUSE;
-    in.mi.dwFlags = flags;
-    if (flags & MOUSEEVENTF_ABSOLUTE) {
-        in.mi.dx = ::MulDiv(screen.x, 65535, ::GetSystemMetrics(SM_CXSCREEN) - 1);
-        in.mi.dy = ::MulDiv(screen.y, 65535, ::GetSystemMetrics(SM_CYSCREEN) - 1);
-    }
-    ::SendInput(1, &in, sizeof in);
 }
 
 std::string Touch(int event, POINT p) {
