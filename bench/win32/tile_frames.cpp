@@ -213,6 +213,9 @@ struct FrameCase {
     bool wholeDisplay = false; // listed round by round
     std::vector<DeskImage> images;
     Bytes frame, twin; // DGfx packets
+    // For frames of gradient references: the same tiles drawn one by one, one DRAWIMAGE of the tile's rectangle
+    // under the area as its clip each, as a Draw of each tile would; empty for other frames.
+    Bytes perTile;
     // Where the screen is read after the frame: the image's colour there, or CLR_INVALID where it cannot be
     // told (a stretched gradient), when anything but the twin's colour will do.
     POINT probe = {-1, -1};
@@ -233,20 +236,35 @@ private:
 };
 
 void MakeFrames(FrameCase& c, const std::vector<TileRecord>& records, COLORREF twinColour) {
-    GfxBlock frame, twin;
+    GfxBlock frame, twin, perTile;
     frame.Begin();
     twin.Begin();
+    perTile.Begin();
+    size_t tiles = 0;
+    bool gradients = true;
     for (const TileRecord& r : records) {
         frame.Tile(r.image->id, r.phaseX, r.phaseY, (WORD)r.area.left, (WORD)r.area.top, (DWORD)r.area.width,
                    (DWORD)r.area.height);
         twin.FillRgb((WORD)r.area.left, (WORD)r.area.top, (WORD)(r.area.left + r.area.width - 1),
                      (WORD)(r.area.top + r.area.height - 1), GetRValue(twinColour), GetGValue(twinColour),
                      GetBValue(twinColour));
+        gradients = gradients && r.image->kind == 'g';
+        const int w = (int)r.image->width, h = (int)r.image->height;
+        for (int y = r.area.top - r.phaseY % h; gradients && y < r.area.top + r.area.height; y += h) {
+            for (int x = r.area.left - r.phaseX % w; x < r.area.left + r.area.width && ++tiles <= 1000; x += w) {
+                perTile.Image(r.image->id, (short)x, (short)y, (short)w, (short)h, (WORD)r.area.left, (WORD)r.area.top,
+                              (WORD)r.area.width, (WORD)r.area.height);
+            }
+        }
     }
     frame.EndFrame().Finish();
     twin.EndFrame().Finish();
+    perTile.EndFrame().Finish();
     c.frame = GraphicsPacket(frame);
     c.twin = GraphicsPacket(twin);
+    if (gradients && tiles <= 1000) {
+        c.perTile = GraphicsPacket(perTile);
+    }
     c.twinColour = twinColour;
     // The last record draws over everything before it: the probe is its first opaque pixel.
     const TileRecord& last = records.back();
@@ -305,6 +323,23 @@ FrameCase Cuts(const std::string& name, const DeskImage& image, int count, DWORD
     return c;
 }
 
+// count 1x1 areas at one spot, cycling through the images, each showing a pixel from anywhere in its image.
+FrameCase CyclingCuts(const std::string& name, const std::vector<DeskImage>& images, int count, DWORD seed,
+                      COLORREF twinColour) {
+    FrameCase c;
+    c.name = name;
+    c.images = images;
+    CSpread spread(seed);
+    std::vector<TileRecord> records;
+    for (int i = 0; i < count; ++i) {
+        const DeskImage& image = c.images[(size_t)i % c.images.size()];
+        records.push_back(
+            {&image, (WORD)spread.Next((int)image.width), (WORD)spread.Next((int)image.height), {W / 2, H / 2, 1, 1}});
+    }
+    MakeFrames(c, records, twinColour);
+    return c;
+}
+
 // One record of the image over the area.
 FrameCase Whole(const std::string& name, const DeskImage& image, int width, int height, COLORREF twinColour) {
     FrameCase c;
@@ -347,6 +382,15 @@ std::vector<FrameCase> AllCases() {
     cases.push_back(Whole("8x8 RGB over 1024x768", {11, 8, 8, 'o'}, W, H, RGB(120, 250, 1)));
     cases.push_back(Whole("1x1 RGBA, opaque, over 1024x768", {12, 1, 1, 'a'}, W, H, RGB(250, 250, 1)));
     cases.push_back(Whole("gradient reference 1x1 over 256x256", {13, 1, 1, 'g'}, 256, 256, RGB(10, 10, 1)));
+    cases.push_back(
+        OwnSize("gradient 100x50 at its own size, 300 records", {{30, 100, 50, 'g'}}, 300, 9, RGB(60, 130, 1)));
+    cases.push_back(
+        Cuts("1x1 cuts of a 1000x700 gradient reference, 300 records", {31, 1000, 700, 'g'}, 300, 10, RGB(130, 60, 1)));
+    cases.push_back(CyclingCuts("1x1 cuts at one spot, cycling three 1024x768 gradient references, 300 records",
+                                {{32, W, H, 'g'}, {33, W, H, 'g'}, {34, W, H, 'g'}}, 300, 11, RGB(30, 160, 1)));
+    cases.push_back(CyclingCuts("the same, cycling gradient references of 1000x700, 1010x730 and 1020x760",
+                                {{35, 1000, 700, 'g'}, {36, 1010, 730, 'g'}, {37, 1020, 760, 'g'}}, 300, 12,
+                                RGB(160, 30, 1)));
     cases.push_back(Cuts("hostile: 1x1 cuts of masked 4096x4096, 4000 records", {20, largest, largest, 'm'}, 4000, 7,
                          RGB(180, 90, 1)));
     cases.push_back(
@@ -571,7 +615,7 @@ std::string Ms(double ms) {
 // A program under measurement
 
 struct Timings {
-    std::vector<double> first, frame, twin; // ms per round; negative: not measured
+    std::vector<double> first, frame, twin, perTile; // ms per round; negative: not measured
 };
 
 class CMonitor {
@@ -783,6 +827,10 @@ void RunRound(int round, CMonitor& monitor, const std::vector<FrameCase>& cases)
         t.first.push_back(first);
         t.frame.push_back(frame);
         t.twin.push_back(twin);
+        if (!c.perTile.empty()) {
+            monitor.Idle();
+            t.perTile.push_back(monitor.Play(c.perTile));
+        }
     }
     if (monitor.Link().missingImages != missingBefore) {
         printf("  %s: the program asked for %lu images it did not have\n", monitor.Label().c_str(),
@@ -830,6 +878,12 @@ void Report(const std::vector<FrameCase>& cases, const std::vector<std::unique_p
                    Ms(twin.worst).c_str(), frame.best / twin.best, frame.worst / twin.worst, Ms(first.best).c_str(),
                    Ms(first.worst).c_str(),
                    frame.count < t.frame.size() ? (" (" + std::to_string(frame.count) + " rounds)").c_str() : "");
+            const Range perTile = RangeOf(t.perTile);
+            if (perTile.count) {
+                printf("          one DRAWIMAGE per tile %s / %s ms: the frame %.2fx (%.2fx) of it\n",
+                       Ms(perTile.best).c_str(), Ms(perTile.worst).c_str(), frame.best / perTile.best,
+                       frame.worst / perTile.worst);
+            }
             if (c.wholeDisplay) {
                 std::string rounds;
                 bool under = true;

@@ -197,13 +197,28 @@ std::vector<Area> Cuts(DWORD id, DWORD w, DWORD h, int count) {
     return areas;
 }
 
+// count one-pixel cuts at one spot of the display, cycling through the images, each cut showing a pixel from
+// anywhere in its image.
+struct Sized {
+    DWORD id, w, h;
+};
+std::vector<Area> CyclingCuts(const std::vector<Sized>& images, int count) {
+    std::vector<Area> areas;
+    for (int i = 0; i < count; ++i) {
+        const Sized& image = images[(size_t)i % images.size()];
+        areas.push_back(
+            Area{image.id, (WORD)(i * 2654435761u % image.w), (WORD)(i * 40503u % image.h), W / 2, H / 2, 1, 1});
+    }
+    return areas;
+}
+
 const int kRuns = 5;
 
-void Report(Bench& b, const char* name, const Twins& twins, const char* goal) {
+void Report(Bench& b, const char* name, const Twins& twins, const char* goal, int runs = kRuns, int repeats = 3) {
     b.Run(twins.tiles); // images read their masks and make what they keep before the timing
-    const double tiled = BenchBest(kRuns, 3, [&] { b.Run(twins.tiles); });
-    const double filled = BenchBest(kRuns, 3, [&] { b.Run(twins.fills); });
-    const double perTile = BenchBest(kRuns, 3, [&] { b.Run<CPerTileTarget>(twins.tiles); });
+    const double tiled = BenchBest(runs, repeats, [&] { b.Run(twins.tiles); });
+    const double filled = BenchBest(runs, repeats, [&] { b.Run(twins.fills); });
+    const double perTile = BenchBest(runs, repeats, [&] { b.Run<CPerTileTarget>(twins.tiles); });
     printf("%-52s %8.3f ms: %6.2fx the fill (%.3f ms), %5.2fx tile by tile (%.3f ms)%s\n", name, tiled, tiled / filled,
            filled, tiled / perTile, perTile, goal);
 }
@@ -303,6 +318,26 @@ int main() {
     Report(b, "200 distinct masked 24x24, each once", MakeTwins(Sprites(100, 24, 24, 200, 200)), "  [goal: 3x fill]");
     Report(b, "the same 200 ten times over", MakeTwins(Sprites(100, 24, 24, 2000, 200)), "  [goal: 3x fill]");
     ReportDemoPage(b);
+
+    printf("-- gradient references, each frame against its FILLRECT twin and against one stretch per tile\n");
+    b.Add(30, 100, 50, 'g');
+    Report(b, "gradient 100x50 at its own size, 300 places", MakeTwins(Sprites(30, 100, 50, 300)),
+           "  [goal: tile by tile]");
+    b.Add(31, 1000, 700, 'g');
+    Report(b, "1x1 cuts of a 1000x700 gradient, 300 places", MakeTwins(Cuts(31, 1000, 700, 300)),
+           "  [goal: tile by tile]", 2, 1);
+    const std::vector<Sized> screens = {{32, W, H}, {33, W, H}, {34, W, H}};
+    const std::vector<Sized> distinct = {{35, 1000, 700}, {36, 1010, 730}, {37, 1020, 760}};
+    for (const Sized& s : screens) {
+        b.Add(s.id, s.w, s.h, 'g');
+    }
+    for (const Sized& s : distinct) {
+        b.Add(s.id, s.w, s.h, 'g');
+    }
+    Report(b, "1x1 cuts at one spot, three 1024x768 gradients", MakeTwins(CyclingCuts(screens, 300)),
+           "  [goal: tile by tile]", 2, 1);
+    Report(b, "the same, 1000x700, 1010x730 and 1020x760", MakeTwins(CyclingCuts(distinct, 300)),
+           "  [goal: tile by tile]", 2, 1);
 
     printf("-- the whole display: one record against one FILLRECT of the same area\n");
     struct Case {
