@@ -82,31 +82,32 @@ public:
         if (!image) {
             return;
         }
-        if (image->m_kind == CRemoteImage::KIND_GRADIENT) {
+        if (image->GetKind() == CRemoteImage::KIND_GRADIENT) {
             CRgn clip;
             clip.CreateRectRgn(area.left, area.top, area.right, area.bottom);
             m_surface->SelectClipRgn(&clip);
-            for (int64_t y = firstY; y < area.bottom; y += image->m_height) {
-                for (int64_t x = firstX; x < area.right; x += image->m_width) {
+            for (int64_t y = firstY; y < area.bottom; y += image->GetHeight()) {
+                for (int64_t x = firstX; x < area.right; x += image->GetWidth()) {
                     image->Draw(m_surface, (int)x, (int)y);
                 }
             }
             m_surface->SelectClipRgn(nullptr);
             return;
         }
-        if (!image->m_colour || (image->m_transparent && !image->m_mask)) {
+        if (!image->GetColour() || (image->IsTransparent() && !image->GetMask())) {
             return;
         }
         const COLORREF text = m_surface->SetTextColor(RGB(0, 0, 0)), back = m_surface->SetBkColor(RGB(255, 255, 255));
-        ForEachTilePart(area, firstX, firstY, image->m_width, image->m_height, [&](const RECT& d, int sx, int sy) {
-            const int w = d.right - d.left, h = d.bottom - d.top;
-            if (image->m_transparent) {
-                m_surface->BitBlt(d.left, d.top, w, h, image->m_mask, sx, sy, SRCAND);
-                m_surface->BitBlt(d.left, d.top, w, h, image->m_colour, sx, sy, SRCPAINT);
-            } else {
-                m_surface->BitBlt(d.left, d.top, w, h, image->m_colour, sx, sy, SRCCOPY);
-            }
-        });
+        ForEachTilePart(area, firstX, firstY, image->GetWidth(), image->GetHeight(),
+                        [&](const RECT& d, int sx, int sy) {
+                            const int w = d.right - d.left, h = d.bottom - d.top;
+                            if (image->IsTransparent()) {
+                                m_surface->BitBlt(d.left, d.top, w, h, image->GetMask(), sx, sy, SRCAND);
+                                m_surface->BitBlt(d.left, d.top, w, h, image->GetColour(), sx, sy, SRCPAINT);
+                            } else {
+                                m_surface->BitBlt(d.left, d.top, w, h, image->GetColour(), sx, sy, SRCCOPY);
+                            }
+                        });
         m_surface->SetTextColor(text);
         m_surface->SetBkColor(back);
     }

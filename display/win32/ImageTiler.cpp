@@ -238,12 +238,12 @@ void CImageTiler::Recount(Entry& entry, uint64_t visible) {
 }
 
 void CImageTiler::Tile(CDC* dc, CRemoteImage& image, CRemoteImage* gradient, const RECT& area, int firstX, int firstY) {
-    if (area.left >= area.right || area.top >= area.bottom || image.m_width == 0 || image.m_height == 0) {
+    if (area.left >= area.right || area.top >= area.bottom || image.GetWidth() == 0 || image.GetHeight() == 0) {
         return;
     }
     CDC* mask = nullptr;
-    if (image.m_kind == CRemoteImage::KIND_PIXELS) {
-        if (!image.m_colour || (image.m_transparent && !image.m_mask)) {
+    if (image.GetKind() == CRemoteImage::KIND_PIXELS) {
+        if (!image.GetColour() || (image.IsTransparent() && !image.GetMask())) {
             return;
         }
         const MaskCoverage coverage = image.GetMaskCoverage();
@@ -251,13 +251,13 @@ void CImageTiler::Tile(CDC* dc, CRemoteImage& image, CRemoteImage* gradient, con
             return;
         }
         // A mask that hides nothing: AND with black, then OR the colours, is a copy.
-        mask = coverage == MASK_HIDES_SOME ? image.m_mask : nullptr;
+        mask = coverage == MASK_HIDES_SOME ? image.GetMask() : nullptr;
         // Sprites at their own size, cuts of a pixel: the blits themselves, with nothing looked up.
-        if (CountTileParts(area, firstX, firstY, image.m_width, image.m_height) <= TILE_FEW) {
-            TileByTile(dc, image.m_colour, mask, image.m_width, image.m_height, area, firstX, firstY);
+        if (CountTileParts(area, firstX, firstY, image.GetWidth(), image.GetHeight()) <= TILE_FEW) {
+            TileByTile(dc, image.GetColour(), mask, image.GetWidth(), image.GetHeight(), area, firstX, firstY);
             return;
         }
-    } else if (image.m_kind != CRemoteImage::KIND_GRADIENT || !gradient || !gradient->m_colour) {
+    } else if (image.GetKind() != CRemoteImage::KIND_GRADIENT || !gradient || !gradient->GetColour()) {
         return;
     }
     RECT clip;
@@ -265,19 +265,19 @@ void CImageTiler::Tile(CDC* dc, CRemoteImage& image, CRemoteImage* gradient, con
         clip = area;
     }
     const uint64_t visible = (uint64_t)(clip.right - clip.left) * (uint64_t)(clip.bottom - clip.top);
-    if (image.m_kind == CRemoteImage::KIND_GRADIENT) {
+    if (image.GetKind() == CRemoteImage::KIND_GRADIENT) {
         TileGradient(dc, image, *gradient, area, firstX, firstY, clip, visible);
         return;
     }
-    const Source source = {image.m_colour, mask, image.m_width, image.m_height, &image, nullptr};
+    const Source source = {image.GetColour(), mask, image.GetWidth(), image.GetHeight(), &image, nullptr};
     TileFrom(dc, source, image, Find(image), area, firstX, firstY, visible);
 }
 
 void CImageTiler::TileGradient(CDC* dc, CRemoteImage& image, CRemoteImage& gradient, const RECT& area, int64_t firstX,
                                int64_t firstY, const RECT& clip, uint64_t visible) {
-    const GradientAxis x = PlanGradientAxis(image.m_width, gradient.m_width, firstX, area.left, area.right,
+    const GradientAxis x = PlanGradientAxis(image.GetWidth(), gradient.GetWidth(), firstX, area.left, area.right,
                                             (DWORD)(clip.right - clip.left));
-    const GradientAxis y = PlanGradientAxis(image.m_height, gradient.m_height, firstY, area.top, area.bottom,
+    const GradientAxis y = PlanGradientAxis(image.GetHeight(), gradient.GetHeight(), firstY, area.top, area.bottom,
                                             (DWORD)(clip.bottom - clip.top));
     if (x.stretches == 0 || y.stretches == 0) {
         return;
@@ -359,16 +359,12 @@ BOOL CImageTiler::Make(CDC* dc, const Source& source, const TilePlan& plan, Entr
     if (plan.method == TilePlan::PATTERN) {
         // A brush of a DIB in memory of our own needs no context, and its bitmap no selecting.
         std::vector<DWORD> read;
-        const CImageRows own = source.own ? source.own->GetRows() : CImageRows();
-        const BYTE* rows = own.colour;
-        ptrdiff_t stride = own.colourStride;
-        if (!rows) {
-            if (!source.held || !ReadColourRows(dc, *source.held, source.width, source.height, read)) {
-                return FALSE;
-            }
-            rows = (const BYTE*)read.data();
-            stride = (ptrdiff_t)source.width * 4;
+        if (!source.own && (!source.held || !ReadColourRows(dc, *source.held, source.width, source.height, read))) {
+            return FALSE;
         }
+        auto sourceRow = [&](DWORD y) {
+            return source.own ? source.own->GetColourRow(y) : read.data() + (size_t)y * source.width;
+        };
         const size_t header = (sizeof(BITMAPINFOHEADER) + 3) / 4;
         entry.pattern.assign(header + (size_t)width * height, 0);
         BITMAPINFOHEADER* info = (BITMAPINFOHEADER*)entry.pattern.data();
@@ -382,7 +378,7 @@ BOOL CImageTiler::Make(CDC* dc, const Source& source, const TilePlan& plan, Entr
         const int count = ReplicationCopies(source.width, plan.width, copies);
         for (int y = 0; y < height; ++y) {
             DWORD* row = entry.pattern.data() + header + (size_t)(height - 1 - y) * width;
-            memcpy(row, rows + (ptrdiff_t)(y % (int)source.height) * stride, (size_t)source.width * 4);
+            memcpy(row, sourceRow((DWORD)y % source.height), (size_t)source.width * 4);
             for (int i = 0; i < count; ++i) {
                 memcpy(row + copies[i].at, row, (size_t)copies[i].length * 4);
             }

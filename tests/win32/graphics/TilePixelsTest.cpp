@@ -53,21 +53,21 @@ void TileOneByOne(CDC& dc, CRemoteImageManager& images, CRemoteImage& image, int
     CRgn clip;
     clip.CreateRectRgn(r.left, r.top, (int)right, (int)bottom);
     dc.SelectClipRgn(&clip);
-    const int64_t w = image.m_width, h = image.m_height;
+    const int64_t w = image.GetWidth(), h = image.GetHeight();
     for (int64_t y = r.top - phaseY; y < bottom; y += h) {
         for (int64_t x = r.left - phaseX; x < right; x += w) {
             if (x + w <= r.left || y + h <= r.top) {
                 continue; // wholly outside: changes nothing
             }
-            if (image.m_kind == CRemoteImage::KIND_GRADIENT) {
+            if (image.GetKind() == CRemoteImage::KIND_GRADIENT) {
                 CRemoteImage* gradient = images.GetGradientImage(&dc);
                 dc.SetStretchBltMode(HALFTONE);
-                dc.StretchBlt((int)x, (int)y, (int)w, (int)h, gradient->m_colour, 0, 0, 1024, 768, SRCCOPY);
-            } else if (image.m_transparent) {
-                dc.BitBlt((int)x, (int)y, (int)w, (int)h, image.m_mask, 0, 0, SRCAND);
-                dc.BitBlt((int)x, (int)y, (int)w, (int)h, image.m_colour, 0, 0, SRCPAINT);
+                dc.StretchBlt((int)x, (int)y, (int)w, (int)h, gradient->GetColour(), 0, 0, 1024, 768, SRCCOPY);
+            } else if (image.IsTransparent()) {
+                dc.BitBlt((int)x, (int)y, (int)w, (int)h, image.GetMask(), 0, 0, SRCAND);
+                dc.BitBlt((int)x, (int)y, (int)w, (int)h, image.GetColour(), 0, 0, SRCPAINT);
             } else {
-                dc.BitBlt((int)x, (int)y, (int)w, (int)h, image.m_colour, 0, 0, SRCCOPY);
+                dc.BitBlt((int)x, (int)y, (int)w, (int)h, image.GetColour(), 0, 0, SRCCOPY);
             }
         }
     }
@@ -127,9 +127,9 @@ protected:
     // Returns whether a pattern or block was made by the first tiling, over the whole surface at phase 0.
     bool EveryPhaseAndRect(CRemoteImage& image, int tolerance, const char* name) {
         bool made = false;
-        const int w = (int)std::min<DWORD>(image.m_width, 65535), h = (int)std::min<DWORD>(image.m_height, 65535);
+        const int w = (int)std::min<DWORD>(image.GetWidth(), 65535), h = (int)std::min<DWORD>(image.GetHeight(), 65535);
         std::vector<Rect> rects(std::begin(kRects), std::end(kRects));
-        for (const Rect& r : SmallRects(image.m_width, image.m_height)) {
+        for (const Rect& r : SmallRects(image.GetWidth(), image.GetHeight())) {
             rects.push_back(r);
         }
         const std::pair<int, int> phases[] = {{0, 0}, {1, 0}, {0, 1}, {w - 1, h - 1}, {w + 1, 2}, {65535, 65534}};
@@ -221,7 +221,7 @@ TEST_F(TilePixels, GradientReferencesOfAnySizeDrawOnlyWhatShows) {
             return i.Create(&fast.screen, CRemoteImage::TYPE_GRADIENT, size.first, size.second, FALSE);
         });
         ASSERT_NE(reference, nullptr);
-        EXPECT_EQ(reference->m_width, size.first);
+        EXPECT_EQ(reference->GetWidth(), size.first);
         for (const Rect& r : kRects) {
             background.Onto(fast);
             Run(fast, GfxBlock()
@@ -258,7 +258,7 @@ TEST_F(TilePixels, DrawImageStretchesTheWholeGradientWhateverTheReferenceSize) {
         background.Onto(slow);
         Run(fast, GfxBlock().Begin().Image(id, 5, 4, 60, 40, 0, 0, W, H).Finish());
         slow.dc.SetStretchBltMode(HALFTONE);
-        slow.dc.StretchBlt(5, 4, 60, 40, images.GetGradientImage(&slow.dc)->m_colour, 0, 0, 1024, 768, SRCCOPY);
+        slow.dc.StretchBlt(5, 4, 60, 40, images.GetGradientImage(&slow.dc)->GetColour(), 0, 0, 1024, 768, SRCCOPY);
         EXPECT_EQ(Compare(fast.Read(), slow.Read(), 0), "") << id;
     }
 }
