@@ -271,12 +271,8 @@ void CImageTiler::Tile(CDC* dc, CRemoteImage& image, CRemoteImage* gradient, con
         return;
     }
     // A mask that hides nothing: AND with black, then OR the colours, is a copy.
-    const Source source = {image.GetColour(),
-                           coverage == MASK_HIDES_SOME ? image.GetMask() : nullptr,
-                           image.GetWidth(),
-                           image.GetHeight(),
-                           &image,
-                           nullptr};
+    CDC* mask = coverage == MASK_HIDES_SOME ? image.GetMask() : nullptr;
+    const Source source = {image.GetColour(), mask, image.GetWidth(), image.GetHeight(), &image, nullptr};
     const Key key = {&image, 0, 0};
     TileFrom(dc, source, &key, image.GetStamp(), area, firstX, firstY, 0);
 }
