@@ -284,21 +284,29 @@ void MakeFrames(FrameCase& c, const std::vector<TileRecord>& records, COLORREF t
     }
 }
 
-// Each image once at its own size, count records, spread over the display.
-FrameCase OwnSize(const std::string& name, const std::vector<DeskImage>& images, int count, DWORD seed,
-                  COLORREF twinColour) {
+// count records cycling through the images, each made by place(image, spread).
+template <typename Place>
+FrameCase Cycling(const std::string& name, const std::vector<DeskImage>& images, int count, DWORD seed,
+                  COLORREF twinColour, Place place) {
     FrameCase c;
     c.name = name;
     c.images = images;
     CSpread spread(seed);
     std::vector<TileRecord> records;
     for (int i = 0; i < count; ++i) {
-        const DeskImage& image = c.images[(size_t)i % c.images.size()];
-        const int x = spread.Next(W - (int)image.width + 1), y = spread.Next(H - (int)image.height + 1);
-        records.push_back({&image, 0, 0, {x, y, (int)image.width, (int)image.height}});
+        records.push_back(place(c.images[(size_t)i % c.images.size()], spread));
     }
     MakeFrames(c, records, twinColour);
     return c;
+}
+
+// Each image once at its own size, count records, spread over the display.
+FrameCase OwnSize(const std::string& name, const std::vector<DeskImage>& images, int count, DWORD seed,
+                  COLORREF twinColour) {
+    return Cycling(name, images, count, seed, twinColour, [](const DeskImage& image, CSpread& spread) {
+        const int x = spread.Next(W - (int)image.width + 1), y = spread.Next(H - (int)image.height + 1);
+        return TileRecord{&image, 0, 0, {x, y, (int)image.width, (int)image.height}};
+    });
 }
 
 // count 1x1 areas spread over the display, each showing a pixel from anywhere in the image; the last one an
@@ -326,18 +334,10 @@ FrameCase Cuts(const std::string& name, const DeskImage& image, int count, DWORD
 // count 1x1 areas at one spot, cycling through the images, each showing a pixel from anywhere in its image.
 FrameCase CyclingCuts(const std::string& name, const std::vector<DeskImage>& images, int count, DWORD seed,
                       COLORREF twinColour) {
-    FrameCase c;
-    c.name = name;
-    c.images = images;
-    CSpread spread(seed);
-    std::vector<TileRecord> records;
-    for (int i = 0; i < count; ++i) {
-        const DeskImage& image = c.images[(size_t)i % c.images.size()];
-        records.push_back(
-            {&image, (WORD)spread.Next((int)image.width), (WORD)spread.Next((int)image.height), {W / 2, H / 2, 1, 1}});
-    }
-    MakeFrames(c, records, twinColour);
-    return c;
+    return Cycling(name, images, count, seed, twinColour, [](const DeskImage& image, CSpread& spread) {
+        const WORD px = (WORD)spread.Next((int)image.width), py = (WORD)spread.Next((int)image.height);
+        return TileRecord{&image, px, py, {W / 2, H / 2, 1, 1}};
+    });
 }
 
 // One record of the image over the area.
