@@ -30,6 +30,11 @@
 //   200 masked 24x24: 200 distinct RGBA images, each once at its own size
 //   whole display: one record each of a 1x1 RGB, an 8x8 RGB and a 1x1 RGBA (every pixel opaque) image over
 //     1024x768, and of a 1x1 gradient reference (ImgC type 1) over 256x256; listed round by round
+//   gradient references: 300 records of a 100x50 reference at its own size, spread over the display; 300 1x1 cuts
+//     of a 1000x700 one, spread; 300 1x1 cuts at the display's middle of three 1024x768 ones in turn, and of three
+//     of distinct sizes (1000x700, 1010x730, 1020x760) in turn. Each such frame is also played as one DRAWIMAGE per
+//     tile, the tile's rectangle under the area as its clip, which stretches the gradient into every tile as a Draw
+//     of each would and makes only the part that shows
 //   hostile: 4000 1x1 cuts of a masked 4096x4096 RGBA image, the largest the program takes (REMOTE_IMAGE_MAX_SIDE,
 //     a 64 MB upload); 2000 distinct masked 8x8 images, each tiled once over 64x64
 //
@@ -79,6 +84,20 @@
 // runs of frames and twins alike reach 40-55 ms. The 1x1 cuts of the largest masked image are cheap here: an image
 // of at least 256x64 is blitted tile by tile. The slow one-pixel path is a wide image under 64 rows, the 4096x63,
 // whose 4096x126 block is made for every record.
+// Gradient references stretched again only when the pixels they hold would differ, shared by size, against the code
+// before (c6033b6) in the same runs, 3 rounds, twice (load 6 to 13), before -> now, best of the rounds:
+//                                   TILEIMAGE               against its twin      against one DRAWIMAGE per tile
+//   100x50 at its own size          75-92 -> 1.9-3.1 ms     12-34x -> 0.9-1.0x    3.3-3.8x -> 0.07-0.12x
+//   1x1 cuts of a 1000x700          3.1-5.3 s -> 1.8-2.4 ms 1866-2687x -> 0.5-1x  1576-1859x -> 0.86-0.90x
+//   1x1 cuts of three 1024x768      115-135 -> 2.5-2.8 ms   42-53x -> 1.2-1.3x    63-75x -> 1.05-1.20x
+//   1x1 cuts of three distinct      3.4-6.3 s -> 3.3 s      1691-3409x ->         1559-2084x -> 1482-1746x
+//     sizes                                                 1572-1875x
+//   The first draw after the upload of the 1000x700 cuts, which stretches its tile: 13-96 ms (before 3.2-7.6 s). The
+//   three distinct sizes are not all kept (they hold more than twice the visible area), and each cut stretches a
+//   whole tile of about 0.75 million pixels again: only a stretch of the part that shows would cost what one
+//   DRAWIMAGE does, and under Wine its pixels differ from the same part of the whole tile. Every other frame is as
+//   before within the spread of the runs; at load 13 two whole-display runs of this code took 27 and 44 ms (twins
+//   of either build took up to 36 ms in that run), and at load 6 every whole-display run was under 25 ms.
 #include "bench/win32/BenchClock.h"
 #include "display/ImagePixels.h"
 #include "resources/resource.h"
