@@ -167,9 +167,7 @@ protected:
             }
             for (const Rect& r : rects) {
                 const uint64_t before = images.GetTiler().GetMade();
-                EXPECT_EQ(Tile(image, p.first, p.second, r, tolerance), "")
-                    << name << " phase " << p.first << "," << p.second << " rect " << r.left << "," << r.top << " "
-                    << r.width << "x" << r.height;
+                EXPECT_EQ(Tile(image, p.first, p.second, r, tolerance), "") << Named(name, p.first, p.second, r);
                 made =
                     made || (p.first == 0 && p.second == 0 && &r == &rects[0] && images.GetTiler().GetMade() > before);
             }
