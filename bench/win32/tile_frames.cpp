@@ -30,6 +30,11 @@
 //   200 masked 24x24: 200 distinct RGBA images, each once at its own size
 //   whole display: one record each of a 1x1 RGB, an 8x8 RGB and a 1x1 RGBA (every pixel opaque) image over
 //     1024x768, and of a 1x1 gradient reference (ImgC type 1) over 256x256; listed round by round
+//   gradient references: 300 records of a 100x50 reference at its own size, spread over the display; 300 1x1 cuts
+//     of a 1000x700 one, spread; 300 1x1 cuts at the display's middle of three 1024x768 ones in turn, and of three
+//     of distinct sizes (1000x700, 1010x730, 1020x760) in turn. Each such frame is also played as one DRAWIMAGE per
+//     tile, the tile's rectangle under the area as its clip, which stretches the gradient into every tile as a Draw
+//     of each would and makes only the part that shows
 //   hostile: 4000 1x1 cuts of a masked 4096x4096 RGBA image, the largest the program takes (REMOTE_IMAGE_MAX_SIDE,
 //     a 64 MB upload); 2000 distinct masked 8x8 images, each tiled once over 64x64
 //
@@ -79,6 +84,20 @@
 // runs of frames and twins alike reach 40-55 ms. The 1x1 cuts of the largest masked image are cheap here: an image
 // of at least 256x64 is blitted tile by tile. The slow one-pixel path is a wide image under 64 rows, the 4096x63,
 // whose 4096x126 block is made for every record.
+// Gradient references stretched again only when the pixels they hold would differ, shared by size, against the code
+// before (c6033b6) in the same runs, 3 rounds, twice (load 6 to 13), before -> now, best of the rounds:
+//                                   TILEIMAGE               against its twin      against one DRAWIMAGE per tile
+//   100x50 at its own size          75-92 -> 1.9-3.1 ms     12-34x -> 0.9-1.0x    3.3-3.8x -> 0.07-0.12x
+//   1x1 cuts of a 1000x700          3.1-5.3 s -> 1.8-2.4 ms 1866-2687x -> 0.5-1x  1576-1859x -> 0.86-0.90x
+//   1x1 cuts of three 1024x768      115-135 -> 2.5-2.8 ms   42-53x -> 1.2-1.3x    63-75x -> 1.05-1.20x
+//   1x1 cuts of three distinct      3.4-6.3 s -> 3.3 s      1691-3409x ->         1559-2084x -> 1482-1746x
+//     sizes                                                 1572-1875x
+//   The first draw after the upload of the 1000x700 cuts, which stretches its tile: 13-96 ms (before 3.2-7.6 s). The
+//   three distinct sizes are not all kept (they hold more than twice the visible area), and each cut stretches a
+//   whole tile of about 0.75 million pixels again: only a stretch of the part that shows would cost what one
+//   DRAWIMAGE does, and under Wine its pixels differ from the same part of the whole tile. Every other frame is as
+//   before within the spread of the runs; at load 13 two whole-display runs of this code took 27 and 44 ms (twins
+//   of either build took up to 36 ms in that run), and at load 6 every whole-display run was under 25 ms.
 #include "bench/win32/BenchClock.h"
 #include "display/ImagePixels.h"
 #include "resources/resource.h"
@@ -213,6 +232,9 @@ struct FrameCase {
     bool wholeDisplay = false; // listed round by round
     std::vector<DeskImage> images;
     Bytes frame, twin; // DGfx packets
+    // For frames of gradient references: the same tiles drawn one by one, one DRAWIMAGE of the tile's rectangle
+    // under the area as its clip each, as a Draw of each tile would; empty for other frames.
+    Bytes perTile;
     // Where the screen is read after the frame: the image's colour there, or CLR_INVALID where it cannot be
     // told (a stretched gradient), when anything but the twin's colour will do.
     POINT probe = {-1, -1};
@@ -233,20 +255,35 @@ private:
 };
 
 void MakeFrames(FrameCase& c, const std::vector<TileRecord>& records, COLORREF twinColour) {
-    GfxBlock frame, twin;
+    GfxBlock frame, twin, perTile;
     frame.Begin();
     twin.Begin();
+    perTile.Begin();
+    size_t tiles = 0;
+    bool gradients = true;
     for (const TileRecord& r : records) {
         frame.Tile(r.image->id, r.phaseX, r.phaseY, (WORD)r.area.left, (WORD)r.area.top, (DWORD)r.area.width,
                    (DWORD)r.area.height);
         twin.FillRgb((WORD)r.area.left, (WORD)r.area.top, (WORD)(r.area.left + r.area.width - 1),
                      (WORD)(r.area.top + r.area.height - 1), GetRValue(twinColour), GetGValue(twinColour),
                      GetBValue(twinColour));
+        gradients = gradients && r.image->kind == 'g';
+        const int w = (int)r.image->width, h = (int)r.image->height;
+        for (int y = r.area.top - r.phaseY % h; gradients && y < r.area.top + r.area.height; y += h) {
+            for (int x = r.area.left - r.phaseX % w; x < r.area.left + r.area.width && ++tiles <= 1000; x += w) {
+                perTile.Image(r.image->id, (short)x, (short)y, (short)w, (short)h, (WORD)r.area.left, (WORD)r.area.top,
+                              (WORD)r.area.width, (WORD)r.area.height);
+            }
+        }
     }
     frame.EndFrame().Finish();
     twin.EndFrame().Finish();
+    perTile.EndFrame().Finish();
     c.frame = GraphicsPacket(frame);
     c.twin = GraphicsPacket(twin);
+    if (gradients && tiles <= 1000) {
+        c.perTile = GraphicsPacket(perTile);
+    }
     c.twinColour = twinColour;
     // The last record draws over everything before it: the probe is its first opaque pixel.
     const TileRecord& last = records.back();
@@ -266,21 +303,29 @@ void MakeFrames(FrameCase& c, const std::vector<TileRecord>& records, COLORREF t
     }
 }
 
-// Each image once at its own size, count records, spread over the display.
-FrameCase OwnSize(const std::string& name, const std::vector<DeskImage>& images, int count, DWORD seed,
-                  COLORREF twinColour) {
+// count records cycling through the images, each made by place(image, spread).
+template <typename Place>
+FrameCase Cycling(const std::string& name, const std::vector<DeskImage>& images, int count, DWORD seed,
+                  COLORREF twinColour, Place place) {
     FrameCase c;
     c.name = name;
     c.images = images;
     CSpread spread(seed);
     std::vector<TileRecord> records;
     for (int i = 0; i < count; ++i) {
-        const DeskImage& image = c.images[(size_t)i % c.images.size()];
-        const int x = spread.Next(W - (int)image.width + 1), y = spread.Next(H - (int)image.height + 1);
-        records.push_back({&image, 0, 0, {x, y, (int)image.width, (int)image.height}});
+        records.push_back(place(c.images[(size_t)i % c.images.size()], spread));
     }
     MakeFrames(c, records, twinColour);
     return c;
+}
+
+// Each image once at its own size, count records, spread over the display.
+FrameCase OwnSize(const std::string& name, const std::vector<DeskImage>& images, int count, DWORD seed,
+                  COLORREF twinColour) {
+    return Cycling(name, images, count, seed, twinColour, [](const DeskImage& image, CSpread& spread) {
+        const int x = spread.Next(W - (int)image.width + 1), y = spread.Next(H - (int)image.height + 1);
+        return TileRecord{&image, 0, 0, {x, y, (int)image.width, (int)image.height}};
+    });
 }
 
 // count 1x1 areas spread over the display, each showing a pixel from anywhere in the image; the last one an
@@ -303,6 +348,15 @@ FrameCase Cuts(const std::string& name, const DeskImage& image, int count, DWORD
     }
     MakeFrames(c, records, twinColour);
     return c;
+}
+
+// count 1x1 areas at one spot, cycling through the images, each showing a pixel from anywhere in its image.
+FrameCase CyclingCuts(const std::string& name, const std::vector<DeskImage>& images, int count, DWORD seed,
+                      COLORREF twinColour) {
+    return Cycling(name, images, count, seed, twinColour, [](const DeskImage& image, CSpread& spread) {
+        const WORD px = (WORD)spread.Next((int)image.width), py = (WORD)spread.Next((int)image.height);
+        return TileRecord{&image, px, py, {W / 2, H / 2, 1, 1}};
+    });
 }
 
 // One record of the image over the area.
@@ -347,6 +401,15 @@ std::vector<FrameCase> AllCases() {
     cases.push_back(Whole("8x8 RGB over 1024x768", {11, 8, 8, 'o'}, W, H, RGB(120, 250, 1)));
     cases.push_back(Whole("1x1 RGBA, opaque, over 1024x768", {12, 1, 1, 'a'}, W, H, RGB(250, 250, 1)));
     cases.push_back(Whole("gradient reference 1x1 over 256x256", {13, 1, 1, 'g'}, 256, 256, RGB(10, 10, 1)));
+    cases.push_back(
+        OwnSize("gradient 100x50 at its own size, 300 records", {{30, 100, 50, 'g'}}, 300, 9, RGB(60, 130, 1)));
+    cases.push_back(
+        Cuts("1x1 cuts of a 1000x700 gradient reference, 300 records", {31, 1000, 700, 'g'}, 300, 10, RGB(130, 60, 1)));
+    cases.push_back(CyclingCuts("1x1 cuts at one spot, cycling three 1024x768 gradient references, 300 records",
+                                {{32, W, H, 'g'}, {33, W, H, 'g'}, {34, W, H, 'g'}}, 300, 11, RGB(30, 160, 1)));
+    cases.push_back(CyclingCuts("the same, cycling gradient references of 1000x700, 1010x730 and 1020x760",
+                                {{35, 1000, 700, 'g'}, {36, 1010, 730, 'g'}, {37, 1020, 760, 'g'}}, 300, 12,
+                                RGB(160, 30, 1)));
     cases.push_back(Cuts("hostile: 1x1 cuts of masked 4096x4096, 4000 records", {20, largest, largest, 'm'}, 4000, 7,
                          RGB(180, 90, 1)));
     cases.push_back(
@@ -571,7 +634,7 @@ std::string Ms(double ms) {
 // A program under measurement
 
 struct Timings {
-    std::vector<double> first, frame, twin; // ms per round; negative: not measured
+    std::vector<double> first, frame, twin, perTile; // ms per round; negative: not measured
 };
 
 class CMonitor {
@@ -783,6 +846,10 @@ void RunRound(int round, CMonitor& monitor, const std::vector<FrameCase>& cases)
         t.first.push_back(first);
         t.frame.push_back(frame);
         t.twin.push_back(twin);
+        if (!c.perTile.empty()) {
+            monitor.Idle();
+            t.perTile.push_back(monitor.Play(c.perTile));
+        }
     }
     if (monitor.Link().missingImages != missingBefore) {
         printf("  %s: the program asked for %lu images it did not have\n", monitor.Label().c_str(),
@@ -830,6 +897,12 @@ void Report(const std::vector<FrameCase>& cases, const std::vector<std::unique_p
                    Ms(twin.worst).c_str(), frame.best / twin.best, frame.worst / twin.worst, Ms(first.best).c_str(),
                    Ms(first.worst).c_str(),
                    frame.count < t.frame.size() ? (" (" + std::to_string(frame.count) + " rounds)").c_str() : "");
+            const Range perTile = RangeOf(t.perTile);
+            if (perTile.count) {
+                printf("          one DRAWIMAGE per tile %s / %s ms: the frame %.2fx (%.2fx) of it\n",
+                       Ms(perTile.best).c_str(), Ms(perTile.worst).c_str(), frame.best / perTile.best,
+                       frame.worst / perTile.worst);
+            }
             if (c.wholeDisplay) {
                 std::string rounds;
                 bool under = true;

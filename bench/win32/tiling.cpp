@@ -7,6 +7,10 @@
 //   images (larger masked images need two passes where a fill needs one).
 //   The whole display: one record over 1024x768 (256x256 for the gradient) against one FILLRECT, also the first
 //   tiling after the image's upload. Goal: the three named tilings at most 2x the fill.
+//   Gradient references: 300 records of a 100x50 reference at its own size in 300 places, 300 one-pixel cuts of a
+//   1000x700 one in 300 places, and 300 one-pixel cuts at one spot of three 1024x768 ones in turn, and of three of
+//   distinct sizes (1000x700, 1010x730, 1020x760) in turn. Their tile by tile is a Draw of every tile under the
+//   area's clip region, which stretches only the part that shows. Goal: never above it.
 //   Hostile blocks: the slowest paths a desk can choose, against their FILLRECT twins.
 // The source builds against the code before this tiling too, so that both can be run side by side.
 //
@@ -52,6 +56,24 @@
 //   with the whole-display cases run alone: its 300x50 pattern brush fills at 1.07-1.21x a solid fill, as the
 //   200x50 one before did, in a driver of its own, so the rest is not the pattern's size or kind. `make bench` beside
 //   it: the 32x32 sprites 1.61x the fill and 1.05x one blit per tile, 1x1 RGB 1.03x, the demo page 0.74x.
+// Gradient references stretched again only when the pixels they hold would differ, shared by size: the code before
+// (c6033b6, built with read-only accessors added so that this source compiles against it) and this code, run in
+// turn, three runs of each (load 6 to 15, other engineers' builds beside), before -> now:
+//                                         against the fill              against tile by tile
+//   100x50 at its own size, 300 places    178-184x -> 0.48-0.55x        0.84-1.02x -> 0.00x (75-89 ms -> 0.22-0.31 ms)
+//   1x1 cuts of a 1000x700, 300 places    34000-71000x -> 0.65-0.96x    47-118x -> 0.00x (6.2-17.9 s -> 0.08-0.20 ms)
+//   1x1 cuts of three 1024x768 in turn    906-1068x -> 0.54-0.71x       0.75-2.15x -> 0.00x (108-270 -> 0.08-0.17 ms)
+//   the same, of 1000x700, 1010x730 and   49000-97000x -> 25000-30000x  59-109x -> 20-59x: the goal is not met
+//   1020x760 in turn
+//   Three tiles of distinct sizes do not fit the pixels held (twice the visible area), so each cut stretches a whole
+//   tile again, 11-14 ms. A stretch of only the part that shows would cost what tile by tile costs, but under Wine
+//   its pixels differ from the same part of the whole tile (by up to 4 a channel), and the pixels drawn are kept.
+//   The small cases in the same runs, and in a driver of their own timing only them, four rounds of each build in
+//   turn, before / now against the fill: masked 32x32 at its own size 1.39-1.92x / 1.57-1.85x, opaque 32x32
+//   0.40-0.54x / 0.39-0.52x, one-pixel cuts of a masked 4096x63 1.49-1.67x / 1.46-1.64x, 1x1 RGB over the display
+//   0.80-1.33x / 0.88-1.35x, gradient reference 1x1 over 256x256 0.70-0.91x / 0.73-0.94x. The first tiling of a
+//   gradient reference after its upload: 0.36-0.71 ms before, 0.00-0.18 ms now (the tile of its size is still kept
+//   from the reference before).
 #include "DeskDemo.h"
 #include "bench/win32/BenchClock.h"
 #include "display/GfxCommands.h"
@@ -82,31 +104,32 @@ public:
         if (!image) {
             return;
         }
-        if (image->m_kind == CRemoteImage::KIND_GRADIENT) {
+        if (image->GetKind() == CRemoteImage::KIND_GRADIENT) {
             CRgn clip;
             clip.CreateRectRgn(area.left, area.top, area.right, area.bottom);
             m_surface->SelectClipRgn(&clip);
-            for (int64_t y = firstY; y < area.bottom; y += image->m_height) {
-                for (int64_t x = firstX; x < area.right; x += image->m_width) {
+            for (int64_t y = firstY; y < area.bottom; y += image->GetHeight()) {
+                for (int64_t x = firstX; x < area.right; x += image->GetWidth()) {
                     image->Draw(m_surface, (int)x, (int)y);
                 }
             }
             m_surface->SelectClipRgn(nullptr);
             return;
         }
-        if (!image->m_colour || (image->m_transparent && !image->m_mask)) {
+        if (!image->GetColour() || (image->IsTransparent() && !image->GetMask())) {
             return;
         }
         const COLORREF text = m_surface->SetTextColor(RGB(0, 0, 0)), back = m_surface->SetBkColor(RGB(255, 255, 255));
-        ForEachTilePart(area, firstX, firstY, image->m_width, image->m_height, [&](const RECT& d, int sx, int sy) {
-            const int w = d.right - d.left, h = d.bottom - d.top;
-            if (image->m_transparent) {
-                m_surface->BitBlt(d.left, d.top, w, h, image->m_mask, sx, sy, SRCAND);
-                m_surface->BitBlt(d.left, d.top, w, h, image->m_colour, sx, sy, SRCPAINT);
-            } else {
-                m_surface->BitBlt(d.left, d.top, w, h, image->m_colour, sx, sy, SRCCOPY);
-            }
-        });
+        ForEachTilePart(area, firstX, firstY, image->GetWidth(), image->GetHeight(),
+                        [&](const RECT& d, int sx, int sy) {
+                            const int w = d.right - d.left, h = d.bottom - d.top;
+                            if (image->IsTransparent()) {
+                                m_surface->BitBlt(d.left, d.top, w, h, image->GetMask(), sx, sy, SRCAND);
+                                m_surface->BitBlt(d.left, d.top, w, h, image->GetColour(), sx, sy, SRCPAINT);
+                            } else {
+                                m_surface->BitBlt(d.left, d.top, w, h, image->GetColour(), sx, sy, SRCCOPY);
+                            }
+                        });
         m_surface->SetTextColor(text);
         m_surface->SetBkColor(back);
     }
@@ -197,13 +220,28 @@ std::vector<Area> Cuts(DWORD id, DWORD w, DWORD h, int count) {
     return areas;
 }
 
+// count one-pixel cuts at one spot of the display, cycling through the images, each cut showing a pixel from
+// anywhere in its image.
+struct Sized {
+    DWORD id, w, h;
+};
+std::vector<Area> CyclingCuts(const std::vector<Sized>& images, int count) {
+    std::vector<Area> areas;
+    for (int i = 0; i < count; ++i) {
+        const Sized& image = images[(size_t)i % images.size()];
+        areas.push_back(
+            Area{image.id, (WORD)(i * 2654435761u % image.w), (WORD)(i * 40503u % image.h), W / 2, H / 2, 1, 1});
+    }
+    return areas;
+}
+
 const int kRuns = 5;
 
-void Report(Bench& b, const char* name, const Twins& twins, const char* goal) {
+void Report(Bench& b, const char* name, const Twins& twins, const char* goal, int runs = kRuns, int repeats = 3) {
     b.Run(twins.tiles); // images read their masks and make what they keep before the timing
-    const double tiled = BenchBest(kRuns, 3, [&] { b.Run(twins.tiles); });
-    const double filled = BenchBest(kRuns, 3, [&] { b.Run(twins.fills); });
-    const double perTile = BenchBest(kRuns, 3, [&] { b.Run<CPerTileTarget>(twins.tiles); });
+    const double tiled = BenchBest(runs, repeats, [&] { b.Run(twins.tiles); });
+    const double filled = BenchBest(runs, repeats, [&] { b.Run(twins.fills); });
+    const double perTile = BenchBest(runs, repeats, [&] { b.Run<CPerTileTarget>(twins.tiles); });
     printf("%-52s %8.3f ms: %6.2fx the fill (%.3f ms), %5.2fx tile by tile (%.3f ms)%s\n", name, tiled, tiled / filled,
            filled, tiled / perTile, perTile, goal);
 }
@@ -303,6 +341,26 @@ int main() {
     Report(b, "200 distinct masked 24x24, each once", MakeTwins(Sprites(100, 24, 24, 200, 200)), "  [goal: 3x fill]");
     Report(b, "the same 200 ten times over", MakeTwins(Sprites(100, 24, 24, 2000, 200)), "  [goal: 3x fill]");
     ReportDemoPage(b);
+
+    printf("-- gradient references, each frame against its FILLRECT twin and against one stretch per tile\n");
+    b.Add(30, 100, 50, 'g');
+    Report(b, "gradient 100x50 at its own size, 300 places", MakeTwins(Sprites(30, 100, 50, 300)),
+           "  [goal: tile by tile]");
+    b.Add(31, 1000, 700, 'g');
+    Report(b, "1x1 cuts of a 1000x700 gradient, 300 places", MakeTwins(Cuts(31, 1000, 700, 300)),
+           "  [goal: tile by tile]", 2, 1);
+    const std::vector<Sized> screens = {{32, W, H}, {33, W, H}, {34, W, H}};
+    const std::vector<Sized> distinct = {{35, 1000, 700}, {36, 1010, 730}, {37, 1020, 760}};
+    for (const Sized& s : screens) {
+        b.Add(s.id, s.w, s.h, 'g');
+    }
+    for (const Sized& s : distinct) {
+        b.Add(s.id, s.w, s.h, 'g');
+    }
+    Report(b, "1x1 cuts at one spot, three 1024x768 gradients", MakeTwins(CyclingCuts(screens, 300)),
+           "  [goal: tile by tile]", 2, 1);
+    Report(b, "the same, 1000x700, 1010x730 and 1020x760", MakeTwins(CyclingCuts(distinct, 300)),
+           "  [goal: tile by tile]", 2, 1);
 
     printf("-- the whole display: one record against one FILLRECT of the same area\n");
     struct Case {

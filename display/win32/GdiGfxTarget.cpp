@@ -53,8 +53,8 @@ BOOL CGdiGfxTarget::GetImageSize(DWORD id, DWORD* width, DWORD* height) {
     if (!image) {
         return FALSE;
     }
-    *width = image->m_width;
-    *height = image->m_height;
+    *width = image->GetWidth();
+    *height = image->GetHeight();
     return TRUE;
 }
 

@@ -34,8 +34,9 @@ private:
     HGDIOBJ m_old = nullptr;
 };
 
+// Whether two plans of an axis hold the same pixels: a whole tile's do not depend on where the tiles start.
 bool SameStretches(const GradientAxis& a, const GradientAxis& b) {
-    if (a.whole != b.whole || a.heldStart != b.heldStart || a.heldLength != b.heldLength ||
+    if (a.whole != b.whole || (!a.whole && a.heldStart != b.heldStart) || a.heldLength != b.heldLength ||
         a.stretches != b.stretches) {
         return false;
     }
@@ -116,6 +117,14 @@ BOOL ReadColourRows(CDC* dc, COffscreenMemDC& surface, DWORD width, DWORD height
     rows.assign((size_t)width * height, 0);
     return ::GetDIBits(dc->m_hDC, surface.GetBitmap(), 0, height, rows.data(), &format, DIB_RGB_COLORS) == (int)height;
 }
+
+// The pixels of dc's clip box, and the box; the area's when there is none.
+uint64_t VisiblePixels(CDC* dc, const RECT& area, RECT* box) {
+    if (dc->GetClipBox(box) == ERROR || box->left >= box->right || box->top >= box->bottom) {
+        *box = area;
+    }
+    return (uint64_t)(box->right - box->left) * (uint64_t)(box->bottom - box->top);
+}
 } // namespace
 
 // What a tiling repeats: an image's own surfaces, or the stretched tile held for a gradient reference.
@@ -133,9 +142,13 @@ struct CImageTiler::Scratch {
     BOOL made = FALSE;
 };
 
+size_t CImageTiler::KeyHash::operator()(const Key& key) const {
+    return std::hash<const void*>()(key.owner) ^ ((size_t)key.width * 0x9E3779B1u + key.height);
+}
+
 struct CImageTiler::Entry {
-    const CRemoteImage* image; // a key only: never followed
-    DWORD stamp;
+    Key key;
+    DWORD stamp; // the owner's when this was made
 
     // A gradient reference's stretched tile (or the part of it the area showed), the plan it was made for and
     // the gradient it was made from.
@@ -153,7 +166,7 @@ struct CImageTiler::Entry {
 
     uint64_t counted = 0; // the pixels this entry adds to the tiler's total
 
-    Entry(const CRemoteImage* i, DWORD s) : image(i), stamp(s) {}
+    Entry(const Key& k, DWORD s) : key(k), stamp(s) {}
     void DropMade() {
         made = FALSE;
         brush.DeleteObject();
@@ -176,12 +189,12 @@ CImageTiler::~CImageTiler() {
 
 void CImageTiler::Drop(std::list<Entry>::iterator at) {
     m_held -= at->counted;
-    m_index.erase(at->image);
+    m_index.erase(at->key);
     m_entries.erase(at);
 }
 
 void CImageTiler::Forget(const CRemoteImage* image) {
-    const auto found = m_index.find(image);
+    const auto found = m_index.find(Key{image, 0, 0});
     if (found != m_index.end()) {
         Drop(found->second);
     }
@@ -195,36 +208,36 @@ void CImageTiler::ForgetAll() {
 }
 
 uint64_t CImageTiler::GetHeldPixels(const CRemoteImage* image) const {
-    const auto found = m_index.find(image);
+    const auto found = m_index.find(Key{image, 0, 0});
     return found == m_index.end() ? 0 : found->second->counted;
 }
 
-CImageTiler::Entry* CImageTiler::Find(CRemoteImage& image) {
-    const auto found = m_index.find(&image);
+CImageTiler::Entry* CImageTiler::Find(const Key& key, DWORD stamp) {
+    const auto found = m_index.find(key);
     if (found == m_index.end()) {
         return nullptr;
     }
-    if (found->second->stamp != image.GetStamp()) {
-        Drop(found->second); // made from surfaces the image no longer has
+    if (found->second->stamp != stamp) {
+        Drop(found->second); // made from pixels the owner no longer has
         return nullptr;
     }
     m_entries.splice(m_entries.end(), m_entries, found->second);
     return &m_entries.back();
 }
 
-CImageTiler::Entry& CImageTiler::Hold(CRemoteImage& image) {
-    if (Entry* entry = Find(image)) {
+CImageTiler::Entry& CImageTiler::Hold(const Key& key, DWORD stamp) {
+    if (Entry* entry = Find(key, stamp)) {
         return *entry;
     }
     if (m_entries.size() >= TILE_HELD_IMAGES) {
         Drop(m_entries.begin());
     }
-    m_entries.emplace_back(&image, image.GetStamp());
-    m_index[&image] = std::prev(m_entries.end());
+    m_entries.emplace_back(key, stamp);
+    m_index[key] = std::prev(m_entries.end());
     return m_entries.back();
 }
 
-void CImageTiler::Recount(Entry& entry, uint64_t visible) {
+bool CImageTiler::Recount(Entry& entry, uint64_t visible) {
     m_held -= entry.counted;
     entry.counted = entry.Pixels();
     m_held += entry.counted;
@@ -233,56 +246,53 @@ void CImageTiler::Recount(Entry& entry, uint64_t visible) {
         Drop(m_entries.begin());
     }
     if (entry.counted == 0) {
-        Forget(entry.image);
+        Drop(m_index.at(entry.key));
+        return false;
     }
+    return true;
 }
 
 void CImageTiler::Tile(CDC* dc, CRemoteImage& image, CRemoteImage* gradient, const RECT& area, int firstX, int firstY) {
-    if (area.left >= area.right || area.top >= area.bottom || image.m_width == 0 || image.m_height == 0) {
+    if (area.left >= area.right || area.top >= area.bottom || image.GetWidth() == 0 || image.GetHeight() == 0) {
         return;
     }
-    CDC* mask = nullptr;
-    if (image.m_kind == CRemoteImage::KIND_PIXELS) {
-        if (!image.m_colour || (image.m_transparent && !image.m_mask)) {
-            return;
+    if (image.GetKind() == CRemoteImage::KIND_GRADIENT) {
+        if (gradient && gradient->GetColour()) {
+            TileGradient(dc, image, *gradient, area, firstX, firstY);
         }
-        const MaskCoverage coverage = image.GetMaskCoverage();
-        if (coverage == MASK_HIDES_ALL) {
-            return;
-        }
-        // A mask that hides nothing: AND with black, then OR the colours, is a copy.
-        mask = coverage == MASK_HIDES_SOME ? image.m_mask : nullptr;
-        // Sprites at their own size, cuts of a pixel: the blits themselves, with nothing looked up.
-        if (CountTileParts(area, firstX, firstY, image.m_width, image.m_height) <= TILE_FEW) {
-            TileByTile(dc, image.m_colour, mask, image.m_width, image.m_height, area, firstX, firstY);
-            return;
-        }
-    } else if (image.m_kind != CRemoteImage::KIND_GRADIENT || !gradient || !gradient->m_colour) {
         return;
     }
-    RECT clip;
-    if (dc->GetClipBox(&clip) == ERROR || clip.left >= clip.right || clip.top >= clip.bottom) {
-        clip = area;
-    }
-    const uint64_t visible = (uint64_t)(clip.right - clip.left) * (uint64_t)(clip.bottom - clip.top);
-    if (image.m_kind == CRemoteImage::KIND_GRADIENT) {
-        TileGradient(dc, image, *gradient, area, firstX, firstY, clip, visible);
+    if (image.GetKind() != CRemoteImage::KIND_PIXELS || !image.GetColour() ||
+        (image.IsTransparent() && !image.GetMask())) {
         return;
     }
-    const Source source = {image.m_colour, mask, image.m_width, image.m_height, &image, nullptr};
-    TileFrom(dc, source, image, Find(image), area, firstX, firstY, visible);
+    const MaskCoverage coverage = image.GetMaskCoverage();
+    if (coverage == MASK_HIDES_ALL) {
+        return;
+    }
+    // A mask that hides nothing: AND with black, then OR the colours, is a copy.
+    CDC* mask = coverage == MASK_HIDES_SOME ? image.GetMask() : nullptr;
+    const Source source = {image.GetColour(), mask, image.GetWidth(), image.GetHeight(), &image, nullptr};
+    const Key key = {&image, 0, 0};
+    TileFrom(dc, source, &key, image.GetStamp(), area, firstX, firstY, 0);
 }
 
 void CImageTiler::TileGradient(CDC* dc, CRemoteImage& image, CRemoteImage& gradient, const RECT& area, int64_t firstX,
-                               int64_t firstY, const RECT& clip, uint64_t visible) {
-    const GradientAxis x = PlanGradientAxis(image.m_width, gradient.m_width, firstX, area.left, area.right,
+                               int64_t firstY) {
+    RECT clip;
+    const uint64_t visible = VisiblePixels(dc, area, &clip);
+    const GradientAxis x = PlanGradientAxis(image.GetWidth(), gradient.GetWidth(), firstX, area.left, area.right,
                                             (DWORD)(clip.right - clip.left));
-    const GradientAxis y = PlanGradientAxis(image.m_height, gradient.m_height, firstY, area.top, area.bottom,
+    const GradientAxis y = PlanGradientAxis(image.GetHeight(), gradient.GetHeight(), firstY, area.top, area.bottom,
                                             (DWORD)(clip.bottom - clip.top));
     if (x.stretches == 0 || y.stretches == 0) {
         return;
     }
-    Entry* entry = Find(image);
+    // A tile held whole both ways is the same for every reference of its size.
+    const bool shared = x.whole && y.whole;
+    const Key key = shared ? Key{&gradient, image.GetWidth(), image.GetHeight()} : Key{&image, 0, 0};
+    const DWORD stamp = shared ? gradient.GetStamp() : image.GetStamp();
+    Entry* entry = Find(key, stamp);
     std::unique_ptr<COffscreenMemDC> unkept;
     COffscreenMemDC* stretched = entry ? entry->stretched.get() : nullptr;
     if (!stretched || entry->gradientStamp != gradient.GetStamp() || !SameStretches(entry->axisX, x) ||
@@ -292,17 +302,17 @@ void CImageTiler::TileGradient(CDC* dc, CRemoteImage& image, CRemoteImage& gradi
         if (!tile) {
             return;
         }
+        ++m_stretched;
         stretched = tile.get();
         if ((uint64_t)x.heldLength * y.heldLength <= visible) {
-            entry = &Hold(image);
-            entry->DropMade();
+            entry = &Hold(key, stamp);
+            entry->DropMade(); // made from the pixels held before
             entry->stretched = std::move(tile);
             entry->axisX = x;
             entry->axisY = y;
             entry->gradientStamp = gradient.GetStamp();
             Recount(*entry, visible);
         } else {
-            entry = nullptr;
             unkept = std::move(tile);
         }
     }
@@ -315,26 +325,41 @@ void CImageTiler::TileGradient(CDC* dc, CRemoteImage& image, CRemoteImage& gradi
         held.bottom = (LONG)std::min<int64_t>(area.bottom, y.heldStart + y.heldLength);
     }
     const Source source = {stretched, nullptr, x.heldLength, y.heldLength, nullptr, stretched};
-    TileFrom(dc, source, image, entry, held, x.heldStart, y.heldStart, visible);
+    // A tile too large to keep is tiled with nothing kept, not with what was made from the tile kept before.
+    TileFrom(dc, source, unkept ? nullptr : &key, stamp, held, x.heldStart, y.heldStart, visible);
 }
 
-void CImageTiler::TileFrom(CDC* dc, const Source& source, CRemoteImage& image, Entry* entry, const RECT& area,
-                           int64_t firstX, int64_t firstY, uint64_t visible) {
+void CImageTiler::TileFrom(CDC* dc, const Source& source, const Key* key, DWORD stamp, const RECT& area, int64_t firstX,
+                           int64_t firstY, uint64_t visible) {
+    // Sprites at their own size, cuts of a pixel: the blits themselves, with nothing looked up.
+    if (CountTileParts(area, firstX, firstY, source.width, source.height) <= TILE_FEW) {
+        TileByTile(dc, source.colour, source.mask, source.width, source.height, area, firstX, firstY);
+        return;
+    }
+    if (visible == 0) {
+        RECT clip;
+        visible = VisiblePixels(dc, area, &clip);
+    }
     const TilePlan plan = PlanTiling(source.width, source.height, source.mask != nullptr, visible / TILE_MADE_SHARE);
-    if (plan.method != TilePlan::TILE_BY_TILE && !(entry && entry->made && SamePlan(entry->plan, plan))) {
-        if (IsTilingWorthMaking(plan, area, firstX, firstY, source.width, source.height)) {
-            entry = &Hold(image);
-            entry->DropMade();
-            entry->made = Make(dc, source, plan, *entry);
+    Entry* entry = key && plan.method != TilePlan::TILE_BY_TILE ? Find(*key, stamp) : nullptr;
+    // What is kept serves only the plan it was made for: a surface of another size plans another.
+    if (entry && !(entry->made && SamePlan(entry->plan, plan))) {
+        entry = nullptr;
+    }
+    if (!entry && key && IsTilingWorthMaking(plan, area, firstX, firstY, source.width, source.height)) {
+        Entry& held = Hold(*key, stamp);
+        held.DropMade();
+        held.made = Make(dc, source, plan, held);
+        if (held.made) {
             ++m_made;
-            if (!entry->made) {
-                entry->DropMade(); // out of GDI objects: tile by tile
-            }
-            Recount(*entry, visible);
-            entry = Find(image);
+        } else {
+            held.DropMade(); // out of GDI objects: tile by tile
+        }
+        if (Recount(held, visible) && held.made) {
+            entry = &held;
         }
     }
-    if (plan.method == TilePlan::TILE_BY_TILE || !entry || !entry->made || !SamePlan(entry->plan, plan)) {
+    if (!entry) {
         TileUnkept(dc, source, area, firstX, firstY);
         return;
     }
@@ -359,16 +384,12 @@ BOOL CImageTiler::Make(CDC* dc, const Source& source, const TilePlan& plan, Entr
     if (plan.method == TilePlan::PATTERN) {
         // A brush of a DIB in memory of our own needs no context, and its bitmap no selecting.
         std::vector<DWORD> read;
-        const CImageRows own = source.own ? source.own->GetRows() : CImageRows();
-        const BYTE* rows = own.colour;
-        ptrdiff_t stride = own.colourStride;
-        if (!rows) {
-            if (!source.held || !ReadColourRows(dc, *source.held, source.width, source.height, read)) {
-                return FALSE;
-            }
-            rows = (const BYTE*)read.data();
-            stride = (ptrdiff_t)source.width * 4;
+        if (!source.own && (!source.held || !ReadColourRows(dc, *source.held, source.width, source.height, read))) {
+            return FALSE;
         }
+        auto sourceRow = [&](DWORD y) {
+            return source.own ? source.own->GetColourRow(y) : read.data() + (size_t)y * source.width;
+        };
         const size_t header = (sizeof(BITMAPINFOHEADER) + 3) / 4;
         entry.pattern.assign(header + (size_t)width * height, 0);
         BITMAPINFOHEADER* info = (BITMAPINFOHEADER*)entry.pattern.data();
@@ -382,7 +403,7 @@ BOOL CImageTiler::Make(CDC* dc, const Source& source, const TilePlan& plan, Entr
         const int count = ReplicationCopies(source.width, plan.width, copies);
         for (int y = 0; y < height; ++y) {
             DWORD* row = entry.pattern.data() + header + (size_t)(height - 1 - y) * width;
-            memcpy(row, rows + (ptrdiff_t)(y % (int)source.height) * stride, (size_t)source.width * 4);
+            memcpy(row, sourceRow((DWORD)y % source.height), (size_t)source.width * 4);
             for (int i = 0; i < count; ++i) {
                 memcpy(row + copies[i].at, row, (size_t)copies[i].length * 4);
             }

@@ -1,11 +1,22 @@
-// CImageTiler: an image repeated unscaled over an area (TILEIMAGE), at a cost that follows the area's pixels. An area
-// of a few tiles is drawn tile by tile straight from the image's own surfaces. Over many tiles a small opaque image
-// is repeated into a pattern that one brush fill lays down, a small image with transparent pixels into a block
-// that is blitted block by block, mask then colours; a gradient reference is stretched once to its tile (or to the
-// part of it that shows) and that tile is then tiled like an image. A pattern or block is made only where it pays
-// for itself within the tiling at hand, and kept for the next, by image, within bounds on pixels and on images
-// (each holds a few GDI objects), the least recently used going first; an image with transparent pixels for which
-// nothing is kept goes through one scratch block, filled anew, where that saves blits. The image manager owns the
+// CImageTiler: an image repeated unscaled over an area (TILEIMAGE), at a cost that follows the area's pixels. The
+// method is decided in this order:
+// 1. A small area, one that meets up to TILE_FEW tiles (a sprite at its own size, a one-pixel cut), is blitted tile
+//    by tile straight from the image's own surfaces, with nothing looked up.
+// 2. What is kept for the image serves, when it was made for the same plan: a pattern (a small opaque image
+//    repeated into a brush that one fill lays down) or a block (a small image with transparent pixels repeated both
+//    ways, blitted block by block, mask then colours).
+// 3. Else a pattern or block is made where it pays for itself within the tiling at hand, and kept for the next, by
+//    image, within bounds on pixels and on images (each holds a few GDI objects), the least recently used going
+//    first.
+// 4. Else an image with transparent pixels goes through one scratch block, filled anew, where that saves blits.
+// 5. Else the tiles are blitted one by one.
+// A gradient reference draws from its tile: the 1024 by 768 gradient stretched with halftone to the reference's
+// size (to the part that the area shows, for a tile larger than the surface), kept and stretched again only when
+// the pixels it holds would differ. A tile held whole does not depend on where the tiles start, and one held whole
+// both ways depends only on its size and the gradient, so references of one size share it. The steps above then
+// tile it like an image. A tile that fits the surface is always stretched whole: Wine takes the scale of a stretch
+// cut by a clip or by the destination's edge from the part that shows, so a cut of the tile stretched on its own
+// differs from the same cut of the whole tile (by up to 4 a channel on the gradient). The image manager owns the
 // tiler and tells it when an image goes.
 #pragma once
 
@@ -33,18 +44,20 @@ public:
     // they draw nothing). A mask that hides every pixel draws nothing, since the colours are black there.
     void Tile(CDC* dc, CRemoteImage& image, CRemoteImage* gradient, const RECT& area, int firstX, int firstY);
 
-    // Lets go of what was made for the image: before it is deleted, or to have it made again.
+    // Lets go of what was made for the image alone: before it is deleted, or to have it made again.
     void Forget(const CRemoteImage* image);
     // Lets go of everything, the scratch block too.
     void ForgetAll();
 
-    // Pixels held for the image (its pattern or block, a reference's stretched tile), for all images, and the
-    // number of images holding any.
+    // Pixels held for the image alone (its pattern or block, a reference's stretched tile unless shared by size),
+    // for all images, and the number of images (or sizes of shared tiles) holding any.
     uint64_t GetHeldPixels(const CRemoteImage* image) const;
     uint64_t GetHeldPixels() const { return m_held; }
     size_t GetHeldImages() const { return m_entries.size(); }
-    // Patterns and blocks made so far: what is made for a tiling should serve the next one alike.
+    // Patterns and blocks made so far (not those that could not be made), and gradient tiles stretched: what is
+    // made for a tiling should serve the next one alike.
     uint64_t GetMade() const { return m_made; }
+    uint64_t GetStretched() const { return m_stretched; }
 
     // Bounds, as parts of the visible area (the surface's clip box): all held pixels together at most
     // TILE_HELD_AREAS times it, one pattern or block at most 1 / TILE_MADE_SHARE of it (a block is worth making
@@ -64,31 +77,44 @@ private:
     struct Entry;
     struct Source;
     struct Scratch;
+    // What an entry is kept for: an image (width and height 0), or the gradient with the size of the tiles held
+    // whole both ways that every reference of that size shares.
+    struct Key {
+        const void* owner; // compared, never followed
+        DWORD width, height;
+        bool operator==(const Key& other) const {
+            return owner == other.owner && width == other.width && height == other.height;
+        }
+    };
+    struct KeyHash {
+        size_t operator()(const Key& key) const;
+    };
 
-    // clip: the surface's clip box; visible: its pixels.
     void TileGradient(CDC* dc, CRemoteImage& image, CRemoteImage& gradient, const RECT& area, int64_t firstX,
-                      int64_t firstY, const RECT& clip, uint64_t visible);
-    // Tiles source over area with what entry (the image's, or NULL) holds for it, making a pattern or block when
-    // that pays for itself within this tiling, else tile by tile.
-    void TileFrom(CDC* dc, const Source& source, CRemoteImage& image, Entry* entry, const RECT& area, int64_t firstX,
+                      int64_t firstY);
+    // Tiles source over area, the steps of the decision in order, with what is kept under key while its owner's
+    // stamp is stamp (no key: nothing is kept or made). visible: the pixels of the surface's clip box, 0 while not
+    // read.
+    void TileFrom(CDC* dc, const Source& source, const Key* key, DWORD stamp, const RECT& area, int64_t firstX,
                   int64_t firstY, uint64_t visible);
     BOOL Make(CDC* dc, const Source& source, const TilePlan& plan, Entry& entry);
     // The tiles drawn with nothing kept for the source: one by one, or through the scratch block when that takes
     // fewer blits.
     void TileUnkept(CDC* dc, const Source& source, const RECT& area, int64_t firstX, int64_t firstY);
 
-    // The entry of an image, NULL when none is kept or what is kept is stale (then it goes).
-    Entry* Find(CRemoteImage& image);
-    // The image's entry, made when there is none, as the most recently used.
-    Entry& Hold(CRemoteImage& image);
+    // The entry under key as the most recently used; NULL when none is kept, or what is kept was made before its
+    // owner's stamp became stamp (then it goes).
+    Entry* Find(const Key& key, DWORD stamp);
+    // The entry under key, made when there is none, as the most recently used.
+    Entry& Hold(const Key& key, DWORD stamp);
     // Counts the entry's pixels again after it changed, then lets the least recently used others go until the
-    // bounds hold.
-    void Recount(Entry& entry, uint64_t visible);
+    // bounds hold; false when the entry itself went, holding nothing.
+    bool Recount(Entry& entry, uint64_t visible);
     void Drop(std::list<Entry>::iterator at);
 
     std::list<Entry> m_entries; // the least recently used first
-    std::unordered_map<const CRemoteImage*, std::list<Entry>::iterator> m_index;
+    std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> m_index;
     uint64_t m_held = 0;
-    uint64_t m_made = 0;
+    uint64_t m_made = 0, m_stretched = 0;
     std::unique_ptr<Scratch> m_scratch;
 };

@@ -107,7 +107,7 @@ BOOL CRemoteImage::Allocate(CDC* dc, DWORD width, DWORD height, BOOL transparent
     return TRUE;
 }
 
-CImageRows CRemoteImage::GetRows() const {
+CImageRows CRemoteImage::Rows() const {
     CImageRows rows;
     rows.width = m_width;
     rows.height = m_height;
@@ -124,6 +124,15 @@ CImageRows CRemoteImage::GetRows() const {
     return rows;
 }
 
+CImageRows CRemoteImage::WriteRows() {
+    Restamp();
+    return Rows();
+}
+
+const DWORD* CRemoteImage::GetColourRow(DWORD y) const {
+    return m_colour && y < m_height ? Rows().ColourRow(y) : nullptr;
+}
+
 BOOL CRemoteImage::Create(CDC* dc, DWORD type, DWORD width, DWORD height, BOOL materialise) {
     if (type == TYPE_GRADIENT && !materialise) {
         // A reference holds no pixels, so any size is kept; drawing it makes only what can show.
@@ -134,7 +143,7 @@ BOOL CRemoteImage::Create(CDC* dc, DWORD type, DWORD width, DWORD height, BOOL m
         Restamp();
         return TRUE;
     }
-    if (type != TYPE_GRADIENT || !Allocate(dc, width, height, FALSE) || !RenderGradient(GetRows())) {
+    if (type != TYPE_GRADIENT || !Allocate(dc, width, height, FALSE) || !RenderGradient(WriteRows())) {
         Free();
         return FALSE;
     }
@@ -144,7 +153,7 @@ BOOL CRemoteImage::Create(CDC* dc, DWORD type, DWORD width, DWORD height, BOOL m
 BOOL CRemoteImage::LoadRaw(CDC* dc, const BYTE* pixels, DWORD byteCount, DWORD width, DWORD height, BOOL alpha) {
     // Checked before any surface is made: a short or oversized body costs no GDI objects.
     if (!IsRawBodyComplete(byteCount, width, height, alpha) || !Allocate(dc, width, height, alpha) ||
-        !DecodeRawPixels(GetRows(), pixels, byteCount, alpha)) {
+        !DecodeRawPixels(WriteRows(), pixels, byteCount, alpha)) {
         Free();
         return FALSE;
     }
@@ -162,7 +171,7 @@ BOOL CRemoteImage::LoadBmp(CDC* dc, const BYTE* data, DWORD length, BOOL transpa
 }
 
 BOOL CRemoteImage::DecodeBmp(const BYTE* data, DWORD length) {
-    return ::DecodeBmp(GetRows(), data, length);
+    return ::DecodeBmp(WriteRows(), data, length);
 }
 
 void CRemoteImage::Draw(CDC* dc, int x, int y) {
@@ -232,7 +241,7 @@ void CRemoteImage::DrawStretched(CDC* dc, int x, int y, int width, int height) {
 MaskCoverage CRemoteImage::GetMaskCoverage() {
     if (!m_coverageRead) {
         // Read where the decoder wrote the mask; what a load writes is never changed afterwards.
-        m_coverage = m_transparent && m_mask ? ReadMaskCoverage(GetRows()) : MASK_HIDES_NONE;
+        m_coverage = m_transparent && m_mask ? ReadMaskCoverage(Rows()) : MASK_HIDES_NONE;
         m_coverageRead = TRUE;
     }
     return m_coverage;
@@ -240,7 +249,7 @@ MaskCoverage CRemoteImage::GetMaskCoverage() {
 
 std::unique_ptr<COffscreenMemDC> StretchGradientTile(CDC* dc, CRemoteImage& gradient, const GradientAxis& x,
                                                      const GradientAxis& y) {
-    if (!gradient.m_colour || x.heldLength == 0 || y.heldLength == 0) {
+    if (!gradient.GetColour() || x.heldLength == 0 || y.heldLength == 0) {
         return nullptr;
     }
     const CRect rect(0, 0, (int)x.heldLength, (int)y.heldLength);
@@ -253,7 +262,7 @@ std::unique_ptr<COffscreenMemDC> StretchGradientTile(CDC* dc, CRemoteImage& grad
         for (int j = 0; j < y.stretches; ++j) {
             const GradientStretch &sx = x.stretch[i], &sy = y.stretch[j];
             tile->StretchBlt((int)sx.destStart, (int)sy.destStart, (int)sx.destLength, (int)sy.destLength,
-                             gradient.m_colour, sx.srcStart, sy.srcStart, sx.srcLength, sy.srcLength, SRCCOPY);
+                             gradient.GetColour(), sx.srcStart, sy.srcStart, sx.srcLength, sy.srcLength, SRCCOPY);
         }
     }
     return tile;

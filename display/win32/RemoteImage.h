@@ -59,15 +59,13 @@ public:
     CRemoteImage(const CRemoteImage&) = delete;
     CRemoteImage& operator=(const CRemoteImage&) = delete;
 
-    // Frees, then makes the surfaces for dc: DIB sections that the decoders write straight into (GetRows), 32-bit
+    // Frees, then makes the surfaces for dc: DIB sections that the decoders write straight into, 32-bit
     // colours and, when transparent, a 1-bit mask. Its colour table (black, white) makes blits of the mask
     // independent of the destination's text and background colours, which a monochrome bitmap without one would
     // take. A size over the cap fails; an image without pixels (a side of 0) gets no surfaces.
     BOOL Allocate(CDC* dc, DWORD width, DWORD height, BOOL transparent);
     // Gives the surfaces to the manager to keep as spares, or deletes them.
     void Free();
-    // The surfaces' pixels as rows for a decoder: top row first, cleared while the surfaces are new.
-    CImageRows GetRows() const;
 
     // Type 1 only: a gradient reference, or with materialise the gradient's own pixels.
     BOOL Create(CDC* dc, DWORD type, DWORD width, DWORD height, BOOL materialise);
@@ -86,20 +84,36 @@ public:
 
     // What the mask hides, read from its bits once after a load: an image without a mask hides nothing.
     MaskCoverage GetMaskCoverage();
-    // Changes whenever the surfaces are made, freed or given a new kind; no two images share a stamp, so what was
-    // made from an image is known to be stale by it.
+    // Changes with every change of the pixels, the surfaces, the size or the kind; no two images share a stamp,
+    // so what was made from an image is known to be stale by it. Only this class's own methods change those, and
+    // each moves the stamp on.
     DWORD GetStamp() const { return m_stamp; }
 
+    DWORD GetWidth() const { return m_width; }
+    DWORD GetHeight() const { return m_height; }
+    DWORD GetKind() const { return m_kind; }
+    BOOL IsTransparent() const { return m_transparent; }
+    // The surfaces to draw from, NULL when there are none: never to be drawn into.
+    COffscreenMemDC* GetColour() const { return m_colour; }
+    COffscreenMemDC* GetMask() const { return m_mask; }
+    // The colour rows to read, top row first, 32 bits a pixel; NULL without pixels.
+    const DWORD* GetColourRow(DWORD y) const;
+
     DWORD m_id = 0;
+    IRemoteImageOwner* m_manager;
+
+private:
+    void Restamp();
+    // The surfaces' pixels as rows: top row first, cleared while the surfaces are new. Rows to write are taken
+    // with WriteRows, which moves the stamp on.
+    CImageRows Rows() const;
+    CImageRows WriteRows();
+
     BOOL m_transparent = FALSE;
     COffscreenMemDC* m_colour = nullptr; // 32 bits a pixel; black where transparent
     COffscreenMemDC* m_mask = nullptr;   // 1 bit a pixel: white where transparent, black where opaque
     DWORD m_width = 0, m_height = 0;
-    IRemoteImageOwner* m_manager;
     DWORD m_kind = KIND_PIXELS;
-
-private:
-    void Restamp();
 
     BOOL m_cleared = FALSE; // the surfaces' memory is all zero (new, or cleared by Allocate)
     BOOL m_coverageRead = FALSE;

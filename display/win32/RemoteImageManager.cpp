@@ -115,7 +115,7 @@ void CRemoteImageManager::DeleteSpareSurfaces() {
 
 void CRemoteImageManager::TileImage(CDC* dc, CRemoteImage* image, const RECT& area, int firstX, int firstY) {
     if (image) {
-        m_tiler.Tile(dc, *image, image->m_kind == CRemoteImage::KIND_GRADIENT ? GetGradientImage(dc) : nullptr, area,
+        m_tiler.Tile(dc, *image, image->GetKind() == CRemoteImage::KIND_GRADIENT ? GetGradientImage(dc) : nullptr, area,
                      firstX, firstY);
     }
 }

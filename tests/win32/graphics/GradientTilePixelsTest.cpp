@@ -48,8 +48,8 @@ protected:
         slow.dc.SetStretchBltMode(HALFTONE);
         for (int64_t y = c.area.top - c.phaseY; y < c.area.bottom; y += c.height) {
             for (int64_t x = c.area.left - c.phaseX; x < c.area.right; x += c.width) {
-                slow.dc.StretchBlt((int)x, (int)y, (int)c.width, (int)c.height, gradient->m_colour, 0, 0,
-                                   (int)gradient->m_width, (int)gradient->m_height, SRCCOPY);
+                slow.dc.StretchBlt((int)x, (int)y, (int)c.width, (int)c.height, gradient->GetColour(), 0, 0,
+                                   (int)gradient->GetWidth(), (int)gradient->GetHeight(), SRCCOPY);
             }
         }
         slow.dc.SelectClipRgn(nullptr);

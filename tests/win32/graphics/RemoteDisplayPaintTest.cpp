@@ -318,7 +318,7 @@ TEST_F(DisplayPaint, UploadsReplaceByIdAndAFailedUploadKeepsTheOlder) {
     Dispatch(*Upload("ImgU", {0, 5, 6, 2, 1, 0}, rgb));
     CRemoteImage* first = images.FindImage(5);
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->m_width, 2u);
+    EXPECT_EQ(first->GetWidth(), 2u);
 
     Dispatch(*Upload("ImgU", {0, 5, 5, 2, 1, 0}, {1, 2, 3, 4, 5})); // one byte short of 2 x 1 x 3
     Dispatch(*Upload("ImgU", {0, 5, 4, 5000, 1, 1}, {1, 2, 3, 4})); // over the size cap
@@ -335,17 +335,17 @@ TEST_F(DisplayPaint, UploadsReplaceByIdAndAFailedUploadKeepsTheOlder) {
     const std::vector<BYTE> file = bmp.Bytes();
     Dispatch(*Upload("BmpU", {0, 5, (DWORD)file.size(), 1}, file));
     ASSERT_NE(images.FindImage(5), nullptr);
-    EXPECT_EQ(images.FindImage(5)->m_width, 3u);
-    EXPECT_TRUE(images.FindImage(5)->m_transparent);
+    EXPECT_EQ(images.FindImage(5)->GetWidth(), 3u);
+    EXPECT_TRUE(images.FindImage(5)->IsTransparent());
 
     EXPECT_FALSE(images.HasGradientImage());
     Dispatch(*Upload("ImgC", {0, 6, 1, 100, 50, 0}, {}));
     ASSERT_NE(images.FindImage(6), nullptr);
-    EXPECT_EQ(images.FindImage(6)->m_kind, (DWORD)CRemoteImage::KIND_GRADIENT);
+    EXPECT_EQ(images.FindImage(6)->GetKind(), (DWORD)CRemoteImage::KIND_GRADIENT);
     EXPECT_TRUE(images.HasGradientImage()) << "made with the reference, not in the middle of the first frame";
     Dispatch(*Upload("ImgC", {0, 7, 1, 0xFFFFFFFF, 0, 0}, {})); // a reference of any size is kept
     ASSERT_NE(images.FindImage(7), nullptr);
-    EXPECT_EQ(images.FindImage(7)->m_width, 0xFFFFFFFFu);
+    EXPECT_EQ(images.FindImage(7)->GetWidth(), 0xFFFFFFFFu);
 
     FontBlobFile font;
     font.glyphs['A'] = FontBlobFile::FromRows({"#", "#"});

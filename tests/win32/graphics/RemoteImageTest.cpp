@@ -27,15 +27,15 @@ TEST(CRemoteImage, RawPixelsWithAndWithoutAlpha) {
     CRemoteImage rgb(&manager);
     const BYTE opaque[] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
     ASSERT_TRUE(rgb.LoadRaw(&screen, opaque, sizeof opaque, 2, 2, FALSE));
-    EXPECT_FALSE(rgb.m_transparent);
-    EXPECT_EQ(rgb.m_mask, nullptr);
+    EXPECT_FALSE(rgb.IsTransparent());
+    EXPECT_EQ(rgb.GetMask(), nullptr);
     EXPECT_EQ(DrawnMap(rgb, 2, 2, {GREY, RED, GREEN, BLUE, WHITE}), "####/#.a#/#bc#/####/");
 
     // A = 255 opaque, anything else fully transparent.
     CRemoteImage rgba(&manager);
     const BYTE alpha[] = {255, 0, 0, 255, 0, 255, 0, 254, 0, 0, 255, 0, 255, 255, 255, 255};
     ASSERT_TRUE(rgba.LoadRaw(&screen, alpha, sizeof alpha, 2, 2, TRUE));
-    EXPECT_TRUE(rgba.m_transparent);
+    EXPECT_TRUE(rgba.IsTransparent());
     EXPECT_EQ(DrawnMap(rgba, 2, 2, {GREY, RED, WHITE}), "####/#.##/##a#/####/");
 }
 
@@ -106,8 +106,8 @@ TEST(CRemoteImage, LoadsThatFailKeepNoSurfaces) {
     for (const Case& c : cases) {
         CRemoteImage image(&manager);
         EXPECT_FALSE(c.load(image, &screen, pixels, badFile, hugeFile)) << c.name;
-        EXPECT_EQ(image.m_colour, nullptr) << c.name;
-        EXPECT_EQ(image.m_mask, nullptr) << c.name;
+        EXPECT_EQ(image.GetColour(), nullptr) << c.name;
+        EXPECT_EQ(image.GetMask(), nullptr) << c.name;
         EXPECT_EQ(manager.GetSpareSurfaceCount(), 0u) << c.name << ": refused before any surface was made";
     }
     // Rows that are not all there are seen from the headers, however large the image they announce.
@@ -173,12 +173,12 @@ TEST(CRemoteImage, ADeletedImagesSurfacesServeTheNextImageOfItsSize) {
         manager.DeleteSpareSurfaces();
         CRemoteImage* first = new CRemoteImage(&manager);
         ASSERT_TRUE(first->LoadRaw(&screen, white.data(), (DWORD)white.size(), 4, 2, c.whiteHasAlpha)) << c.name;
-        const COffscreenMemDC* colour = first->m_colour;
+        const COffscreenMemDC* colour = first->GetColour();
         delete first;
         EXPECT_EQ(manager.GetSpareSurfaceCount(), c.whiteHasAlpha ? 2u : 1u) << c.name;
         CRemoteImage second(&manager);
         ASSERT_TRUE(second.LoadBmp(&screen, file.data(), (DWORD)file.size(), c.fileTransparent)) << c.name;
-        EXPECT_EQ(second.m_colour, colour) << c.name;
+        EXPECT_EQ(second.GetColour(), colour) << c.name;
         EXPECT_EQ(DrawnMap(second, 4, 2, {GREY, BLACK, RED}), "######/#....#/#aa..#/######/") << c.name;
     }
 }
@@ -204,14 +204,14 @@ TEST(CRemoteImageManager, SpareSurfacesAreBoundedOutliveDeleteAllAndGoWithTheMan
         }
         // A new link uploads the same images again: the spares outlive DeleteAll, within their bounds, and go
         // with the manager.
-        const COffscreenMemDC* gradient = manager.GetGradientImage(&screen)->m_colour;
+        const COffscreenMemDC* gradient = manager.GetGradientImage(&screen)->GetColour();
         ASSERT_NE(gradient, nullptr);
         manager.DeleteAll();
         EXPECT_LE(manager.GetSpareSurfaceCount(), CRemoteImageManager::SPARE_SURFACES);
         EXPECT_LE(manager.GetSpareSurfaceBytes(), CRemoteImageManager::SPARE_SURFACE_BYTES);
         CRemoteImage again(&manager);
         ASSERT_TRUE(again.Create(&screen, CRemoteImage::TYPE_GRADIENT, 1024, 768, TRUE));
-        EXPECT_EQ(again.m_colour, gradient);
+        EXPECT_EQ(again.GetColour(), gradient);
     }
     EXPECT_EQ(GdiObjectsLeft(), before);
 }
@@ -221,7 +221,7 @@ TEST(CRemoteImage, ImagesWithoutPixelsDrawNothing) {
     CRemoteImageManager manager;
     CRemoteImage empty(&manager);
     ASSERT_TRUE(empty.LoadRaw(&screen, nullptr, 0, 0, 3, FALSE));
-    EXPECT_EQ(empty.m_colour, nullptr);
+    EXPECT_EQ(empty.GetColour(), nullptr);
     TestSurface surface(4, 4, GREY);
     empty.Draw(&surface.dc, 0, 0);
     empty.DrawStretched(&surface.dc, 0, 0, 4, 4);
@@ -233,8 +233,8 @@ TEST(CRemoteImage, GradientReferencesStretchTheSharedGradient) {
     CRemoteImageManager manager;
     CRemoteImage reference(&manager);
     ASSERT_TRUE(reference.Create(&screen, 1, 100, 50, FALSE));
-    EXPECT_EQ(reference.m_kind, (DWORD)CRemoteImage::KIND_GRADIENT);
-    EXPECT_EQ(reference.m_colour, nullptr);
+    EXPECT_EQ(reference.GetKind(), (DWORD)CRemoteImage::KIND_GRADIENT);
+    EXPECT_EQ(reference.GetColour(), nullptr);
 
     TestSurface surface(102, 52, GREY);
     reference.Draw(&surface.dc, 1, 1);
@@ -250,16 +250,16 @@ TEST(CRemoteImage, GradientReferencesStretchTheSharedGradient) {
     for (DWORD side : {0u, 4097u, 0xFFFFFFFFu}) {
         CRemoteImage any(&manager);
         ASSERT_TRUE(any.Create(&screen, 1, side, 0xFFFFFFFF - side, FALSE)) << side;
-        EXPECT_EQ(any.m_width, side);
-        EXPECT_EQ(any.m_height, 0xFFFFFFFF - side);
-        EXPECT_EQ(any.m_colour, nullptr);
+        EXPECT_EQ(any.GetWidth(), side);
+        EXPECT_EQ(any.GetHeight(), 0xFFFFFFFF - side);
+        EXPECT_EQ(any.GetColour(), nullptr);
     }
 
     // One gradient serves every reference.
     CRemoteImage* gradient = manager.GetGradientImage(&screen);
     EXPECT_EQ(manager.GetGradientImage(&screen), gradient);
-    EXPECT_EQ(gradient->m_width, 1024u);
-    EXPECT_EQ(gradient->m_kind, (DWORD)CRemoteImage::KIND_PIXELS);
+    EXPECT_EQ(gradient->GetWidth(), 1024u);
+    EXPECT_EQ(gradient->GetKind(), (DWORD)CRemoteImage::KIND_PIXELS);
 }
 
 TEST(CRemoteImageManager, ObjectsAreKeptByIdUntilRemovedOrDeletedAll) {

@@ -47,27 +47,39 @@ struct Background : TestSurface {
 };
 
 // The tiling the way the command describes it: the rectangle as the clip region, a Draw at every tile start.
-void TileOneByOne(CDC& dc, CRemoteImageManager& images, CRemoteImage& image, int phaseX, int phaseY, const Rect& r) {
-    const int64_t right = std::min<int64_t>((int64_t)r.left + r.width, W);
-    const int64_t bottom = std::min<int64_t>((int64_t)r.top + r.height, H);
+// wholeStretch: each tile of a gradient reference copied from the whole tile stretched once, rather than stretched
+// under the clip region (where Wine's halftone takes its scale from the part that shows).
+void TileOneByOne(CDC& dc, CRemoteImageManager& images, CRemoteImage& image, int phaseX, int phaseY, const Rect& r,
+                  SIZE surface = SIZE{W, H}, bool wholeStretch = false) {
+    const int64_t right = std::min<int64_t>((int64_t)r.left + r.width, surface.cx);
+    const int64_t bottom = std::min<int64_t>((int64_t)r.top + r.height, surface.cy);
     CRgn clip;
     clip.CreateRectRgn(r.left, r.top, (int)right, (int)bottom);
     dc.SelectClipRgn(&clip);
-    const int64_t w = image.m_width, h = image.m_height;
+    const int64_t w = image.GetWidth(), h = image.GetHeight();
+    std::unique_ptr<COffscreenMemDC> whole;
+    if (image.GetKind() == CRemoteImage::KIND_GRADIENT && wholeStretch) {
+        const CRect rect(0, 0, (int)w, (int)h);
+        whole.reset(new COffscreenMemDC(&dc, &rect));
+        whole->SetStretchBltMode(HALFTONE);
+        whole->StretchBlt(0, 0, (int)w, (int)h, images.GetGradientImage(&dc)->GetColour(), 0, 0, 1024, 768, SRCCOPY);
+    }
     for (int64_t y = r.top - phaseY; y < bottom; y += h) {
         for (int64_t x = r.left - phaseX; x < right; x += w) {
             if (x + w <= r.left || y + h <= r.top) {
                 continue; // wholly outside: changes nothing
             }
-            if (image.m_kind == CRemoteImage::KIND_GRADIENT) {
+            if (whole) {
+                dc.BitBlt((int)x, (int)y, (int)w, (int)h, whole.get(), 0, 0, SRCCOPY);
+            } else if (image.GetKind() == CRemoteImage::KIND_GRADIENT) {
                 CRemoteImage* gradient = images.GetGradientImage(&dc);
                 dc.SetStretchBltMode(HALFTONE);
-                dc.StretchBlt((int)x, (int)y, (int)w, (int)h, gradient->m_colour, 0, 0, 1024, 768, SRCCOPY);
-            } else if (image.m_transparent) {
-                dc.BitBlt((int)x, (int)y, (int)w, (int)h, image.m_mask, 0, 0, SRCAND);
-                dc.BitBlt((int)x, (int)y, (int)w, (int)h, image.m_colour, 0, 0, SRCPAINT);
+                dc.StretchBlt((int)x, (int)y, (int)w, (int)h, gradient->GetColour(), 0, 0, 1024, 768, SRCCOPY);
+            } else if (image.IsTransparent()) {
+                dc.BitBlt((int)x, (int)y, (int)w, (int)h, image.GetMask(), 0, 0, SRCAND);
+                dc.BitBlt((int)x, (int)y, (int)w, (int)h, image.GetColour(), 0, 0, SRCPAINT);
             } else {
-                dc.BitBlt((int)x, (int)y, (int)w, (int)h, image.m_colour, 0, 0, SRCCOPY);
+                dc.BitBlt((int)x, (int)y, (int)w, (int)h, image.GetColour(), 0, 0, SRCCOPY);
             }
         }
     }
@@ -76,6 +88,12 @@ void TileOneByOne(CDC& dc, CRemoteImageManager& images, CRemoteImage& image, int
 
 std::string Compare(const SurfacePixels& a, const SurfacePixels& b, int tolerance) {
     return FirstDifference(a, b, W, H, tolerance, "one by one");
+}
+
+std::string Named(const std::string& name, int phaseX, int phaseY, const Rect& r) {
+    return name + " phase " + std::to_string(phaseX) + "," + std::to_string(phaseY) + " rect " +
+           std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.width) + "x" +
+           std::to_string(r.height);
 }
 
 class TilePixels : public ::testing::Test {
@@ -114,22 +132,31 @@ protected:
     std::string Tile(CRemoteImage& image, int phaseX, int phaseY, const Rect& r, int tolerance) {
         background.Onto(fast);
         background.Onto(slow);
+        return TileOn(fast, slow, image, phaseX, phaseY, r, tolerance);
+    }
+    // The same on surfaces of any size, as they are: got by the record, want tile by tile.
+    std::string TileOn(TestSurface& got, TestSurface& want, CRemoteImage& image, int phaseX, int phaseY, const Rect& r,
+                       int tolerance, bool wholeStretch = false) {
         // Text commands leave their colours on the surface; monochrome blits take theirs from it.
-        fast.dc.SetTextColor(RGB(255, 0, 0));
-        fast.dc.SetBkColor(RGB(0, 0, 255));
-        Run(fast, GfxBlock()
-                      .Begin()
-                      .Tile(image.m_id, (WORD)phaseX, (WORD)phaseY, (WORD)r.left, (WORD)r.top, r.width, r.height)
-                      .Finish());
-        TileOneByOne(slow.dc, images, image, phaseX, phaseY, r);
-        return Compare(fast.Read(), slow.Read(), tolerance);
+        got.dc.SetTextColor(RGB(255, 0, 0));
+        got.dc.SetBkColor(RGB(0, 0, 255));
+        Run(got, GfxBlock()
+                     .Begin()
+                     .Tile(image.m_id, (WORD)phaseX, (WORD)phaseY, (WORD)r.left, (WORD)r.top, r.width, r.height)
+                     .Finish());
+        TileOneByOne(want.dc, images, image, phaseX, phaseY, r, want.Size(), wholeStretch);
+        return FirstDifference(got.Read(), want.Read(), got.Size().cx, got.Size().cy, tolerance, "one by one");
+    }
+    CRemoteImage* Reference(DWORD id, DWORD w, DWORD h) {
+        return Add(id,
+                   [&](CRemoteImage& i) { return i.Create(&fast.screen, CRemoteImage::TYPE_GRADIENT, w, h, FALSE); });
     }
     // Returns whether a pattern or block was made by the first tiling, over the whole surface at phase 0.
     bool EveryPhaseAndRect(CRemoteImage& image, int tolerance, const char* name) {
         bool made = false;
-        const int w = (int)std::min<DWORD>(image.m_width, 65535), h = (int)std::min<DWORD>(image.m_height, 65535);
+        const int w = (int)std::min<DWORD>(image.GetWidth(), 65535), h = (int)std::min<DWORD>(image.GetHeight(), 65535);
         std::vector<Rect> rects(std::begin(kRects), std::end(kRects));
-        for (const Rect& r : SmallRects(image.m_width, image.m_height)) {
+        for (const Rect& r : SmallRects(image.GetWidth(), image.GetHeight())) {
             rects.push_back(r);
         }
         const std::pair<int, int> phases[] = {{0, 0}, {1, 0}, {0, 1}, {w - 1, h - 1}, {w + 1, 2}, {65535, 65534}};
@@ -140,9 +167,7 @@ protected:
             }
             for (const Rect& r : rects) {
                 const uint64_t before = images.GetTiler().GetMade();
-                EXPECT_EQ(Tile(image, p.first, p.second, r, tolerance), "")
-                    << name << " phase " << p.first << "," << p.second << " rect " << r.left << "," << r.top << " "
-                    << r.width << "x" << r.height;
+                EXPECT_EQ(Tile(image, p.first, p.second, r, tolerance), "") << Named(name, p.first, p.second, r);
                 made =
                     made || (p.first == 0 && p.second == 0 && &r == &rects[0] && images.GetTiler().GetMade() > before);
             }
@@ -221,7 +246,7 @@ TEST_F(TilePixels, GradientReferencesOfAnySizeDrawOnlyWhatShows) {
             return i.Create(&fast.screen, CRemoteImage::TYPE_GRADIENT, size.first, size.second, FALSE);
         });
         ASSERT_NE(reference, nullptr);
-        EXPECT_EQ(reference->m_width, size.first);
+        EXPECT_EQ(reference->GetWidth(), size.first);
         for (const Rect& r : kRects) {
             background.Onto(fast);
             Run(fast, GfxBlock()
@@ -258,7 +283,7 @@ TEST_F(TilePixels, DrawImageStretchesTheWholeGradientWhateverTheReferenceSize) {
         background.Onto(slow);
         Run(fast, GfxBlock().Begin().Image(id, 5, 4, 60, 40, 0, 0, W, H).Finish());
         slow.dc.SetStretchBltMode(HALFTONE);
-        slow.dc.StretchBlt(5, 4, 60, 40, images.GetGradientImage(&slow.dc)->m_colour, 0, 0, 1024, 768, SRCCOPY);
+        slow.dc.StretchBlt(5, 4, 60, 40, images.GetGradientImage(&slow.dc)->GetColour(), 0, 0, 1024, 768, SRCCOPY);
         EXPECT_EQ(Compare(fast.Read(), slow.Read(), 0), "") << id;
     }
 }
@@ -302,6 +327,12 @@ TEST_F(TilePixels, APageOfMoreImagesThanTheBoundsHoldDrawsTileByTileAndKeepsTheB
                 << "the most recently used keep theirs: " << i;
         }
     }
+    // The least recently used goes first: the oldest image held, tiled again, outlasts the one after it.
+    const size_t oldest = tiled.size() - CImageTiler::TILE_HELD_IMAGES;
+    tile((DWORD)oldest + 1, Rect{0, 0, 16, 16});
+    tile(1, Rect{0, 0, 16, 16}); // held by nothing: one goes
+    EXPECT_GT(Held(tiled[oldest]), 0u);
+    EXPECT_EQ(Held(tiled[oldest + 1]), 0u);
     // Areas of a few tiles make nothing, however many images there are.
     const uint64_t made = images.GetTiler().GetMade();
     for (DWORD id = 1; id <= count; ++id) {
@@ -325,5 +356,114 @@ TEST_F(TilePixels, WhatIsMadeForATilingIsKeptForTheNext) {
             EXPECT_LE(Held(image), 1024u * 768 / CImageTiler::TILE_MADE_SHARE) << size.first << "x" << size.second;
         }
         ++id;
+    }
+}
+
+TEST_F(TilePixels, WhatIsHeldIsCountedAsPlannedAndStaysWithinItsBounds) {
+    // A block's colours and mask count as one pixel each, as its plan does.
+    TestSurface screen(1024, 768);
+    const struct {
+        DWORD w, h;
+        char kind;
+        uint64_t held; // the plan's pattern or block
+    } planned[] = {{8, 8, 'm', 256 * 64}, {3, 7, 'm', 258 * 70}, {8, 8, 'o', 256 * 8}};
+    DWORD id = 90;
+    for (const auto& p : planned) {
+        CRemoteImage* image = Raw(id++, p.w, p.h, p.kind);
+        ASSERT_NE(image, nullptr);
+        Run(screen, GfxBlock().Begin().Tile(image->m_id, 0, 0, 0, 0, 1024, 768).Finish());
+        EXPECT_EQ(Held(image), p.held) << p.w << "x" << p.h << " " << p.kind;
+    }
+    // Many images over a small surface: each pattern within its share, the least recently used let go.
+    for (int i = 0; i < 40; ++i) {
+        CRemoteImage* image = Raw(id++, 3, 2, 'o');
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(Tile(*image, 0, 0, kRects[0], 0), "") << i;
+        EXPECT_GT(Held(image), 0u) << i;
+        EXPECT_LE(Held(image), (uint64_t)W * H / CImageTiler::TILE_MADE_SHARE) << i;
+        EXPECT_LE(images.GetTiler().GetHeldPixels(), CImageTiler::TILE_HELD_AREAS * W * H) << i;
+    }
+}
+
+TEST_F(TilePixels, WhatIsKeptServesOnlyThePlanItWasMadeFor) {
+    // A block made within a small surface's budget is shorter than the one a large surface plans.
+    TestSurface small(256, 192), smallWant(256, 192), large(1024, 768), largeWant(1024, 768);
+    CRemoteImage* image = Raw(95, 8, 8, 'm');
+    ASSERT_NE(image, nullptr);
+    const uint64_t made = images.GetTiler().GetMade();
+    EXPECT_EQ(TileOn(small, smallWant, *image, 0, 0, Rect{0, 0, 256, 192}, 0), "");
+    EXPECT_EQ(Held(image), 256u * 48);
+    EXPECT_EQ(TileOn(large, largeWant, *image, 3, 5, Rect{0, 0, 1024, 768}, 0), "");
+    EXPECT_EQ(Held(image), 256u * 64);
+    EXPECT_EQ(images.GetTiler().GetMade() - made, 2u);
+}
+
+TEST_F(TilePixels, AnImageLoadedAgainInPlaceTilesItsNewPixels) {
+    // Loaded again, the image takes its own surfaces back from the spares: only its stamp tells that what was made
+    // from its old pixels is stale.
+    for (char kind : {'o', 'm'}) {
+        CRemoteImage* image = Raw(kind, 3, 2, kind);
+        ASSERT_NE(image, nullptr);
+        const CDC* colour = image->GetColour();
+        EXPECT_EQ(Tile(*image, 0, 0, kRects[0], 0), "") << kind;
+        ASSERT_GT(Held(image), 0u) << kind;
+        std::vector<BYTE> pixels(3 * 2 * (kind == 'o' ? 3 : 4), 0x5A);
+        ASSERT_TRUE(image->LoadRaw(&fast.screen, pixels.data(), (DWORD)pixels.size(), 3, 2, kind != 'o')) << kind;
+        EXPECT_EQ(image->GetColour(), colour) << kind;
+        EXPECT_EQ(Tile(*image, 1, 1, kRects[0], 0), "") << kind;
+    }
+}
+
+// A reference's tile is stretched once and then kept: a tile held whole does not depend on where the tiles start,
+// and every reference of its size holds the same pixels. Those are the whole tile stretched once, copied tile by
+// tile, exactly.
+TEST_F(TilePixels, GradientReferencesAreStretchedOnceWhereverTheyShow) {
+    TestSurface got(1024, 768), want(1024, 768);
+    const struct {
+        const char* name;
+        std::vector<DWORD> ids; // references of one size, tiled in turn
+        DWORD w, h;
+        bool cuts;  // else at their own size
+        bool first; // the first over the whole display: a pattern made from the tile
+    } cases[] = {
+        {"100x50 at its own size", {100}, 100, 50, false, false},
+        {"cuts of 1000x700", {101}, 1000, 700, true, false},
+        {"cuts of three 1024x768 in turn", {102, 103, 104}, 1024, 768, true, false},
+        {"7x5 over the display, then cut", {105}, 7, 5, true, true},
+    };
+    for (const auto& c : cases) {
+        for (DWORD id : c.ids) {
+            ASSERT_NE(Reference(id, c.w, c.h), nullptr) << c.name;
+        }
+        const uint64_t stretched = images.GetTiler().GetStretched();
+        for (int i = 0; i < 12; ++i) {
+            CRemoteImage& reference = *images.FindImage(c.ids[(size_t)i % c.ids.size()]);
+            int phaseX = 0, phaseY = 0;
+            Rect r = {(int)(i * 83 % (1024 - c.w + 1)), (int)(i * 61 % (768 - c.h + 1)), c.w, c.h};
+            if (c.first && i == 0) {
+                r = Rect{0, 0, 1024, 768};
+            } else if (c.cuts) {
+                phaseX = (int)(i * 2654435761u % c.w);
+                phaseY = (int)(i * 40503u % c.h);
+                r = Rect{i * 37 % 1000, i * 53 % 700, i % 2 ? 1u : 23u, i % 2 ? 1u : 17u};
+            }
+            got.dc.FillSolidRect(&got.rect, RGB(9, 9, 9));
+            want.dc.FillSolidRect(&want.rect, RGB(9, 9, 9));
+            EXPECT_EQ(TileOn(got, want, reference, phaseX, phaseY, r, 0, true), "") << Named(c.name, phaseX, phaseY, r);
+        }
+        EXPECT_EQ(images.GetTiler().GetStretched() - stretched, 1u) << c.name;
+    }
+}
+
+TEST_F(TilePixels, ATileStretchedAgainUsesNothingMadeFromTheOneBefore) {
+    // Taller than the surface, the tile holds only the rows that the area shows, stretched again for each phase
+    // that shows other rows; the pattern that lays its narrow width must be made again from them.
+    TestSurface got(1024, 32), want(1024, 32);
+    CRemoteImage* reference = Reference(110, 8, 2000);
+    ASSERT_NE(reference, nullptr);
+    const Rect area = {0, 10, 1024, 10};
+    for (int phaseY : {0, 500, 1990, 500}) {
+        // Halftone rounding differs by up to 4 where the clip region cuts a stretched tile.
+        EXPECT_EQ(TileOn(got, want, *reference, 3, phaseY, area, 4), "") << "phase y " << phaseY;
     }
 }
