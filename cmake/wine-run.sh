@@ -3,7 +3,7 @@
 # scripts/wine-env.sh exports WINEPREFIX and DISPLAY; without them this falls back to the build's prefix.
 #
 # The wrapper waits for the test's own process and nothing else: what the process prints goes to files, copied to
-# the wrapper's output once it has ended, so that a process it leaves behind (a child, the desktop that Wine starts
+# the wrapper's output until it has ended, so that a process it leaves behind (a child, the desktop that Wine starts
 # for the first window) can neither hold the wrapper open nor change the verdict.
 #
 # ctest runs two kinds of command through here, and judges each by what the program reported, by its exit status
@@ -52,12 +52,23 @@ report=$work/report.xml out=$work/stdout err=$work/stderr started=$work/started
 program=$(basename "$1")
 
 run() { # command...; sets rc
+    local pid copies=()
     rm -f "$report" "$started"
+    : >"$out"
+    : >"$err"
     # Wine maps the Unix root to drive Z:, and gtest takes '/' as a path separator on Windows too.
-    TAVLO_WINE_STARTED="Z:$started" "$WINE" "$@" "--gtest_output=xml:Z:$report" >"$out" 2>"$err"
+    TAVLO_WINE_STARTED="Z:$started" "$WINE" "$@" "--gtest_output=xml:Z:$report" >"$out" 2>"$err" &
+    pid=$!
+    # Files, not pipes: a process the test leaves behind may hold them open, and only $pid is waited for. They are
+    # copied as they grow, so a test that ctest stops at its time-out shows how far it got, and each copy ends with
+    # the test's own process (polling: two copies for every test would take more inotify instances than a user has).
+    tail ---disable-inotify -s 0.1 --pid="$pid" -n +1 -f "$out" &
+    copies+=($!)
+    tail ---disable-inotify -s 0.1 --pid="$pid" -n +1 -f "$err" >&2 &
+    copies+=($!)
+    wait "$pid"
     rc=$?
-    cat "$out"
-    cat "$err" >&2
+    wait "${copies[@]}"
 }
 crashed() {
     grep -qE 'wine: (Unhandled|Call from .* to unimplemented function)' "$err" ||

@@ -7,9 +7,10 @@ namespace {
 
 struct MarkStarted {
     MarkStarted() {
-        wchar_t path[1024];
-        const DWORD length = GetEnvironmentVariableW(L"TAVLO_WINE_STARTED", path, sizeof path / sizeof path[0]);
-        if (length == 0 || length >= sizeof path / sizeof path[0])
+        const DWORD size = 1024;
+        wchar_t path[size];
+        const DWORD length = GetEnvironmentVariableW(L"TAVLO_WINE_STARTED", path, size);
+        if (length == 0 || length >= size)
             return;
         const HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE)
