@@ -2,23 +2,30 @@
 # Runs a Windows test executable under Wine with the settings of the test prefix.
 # scripts/wine-env.sh exports WINEPREFIX and DISPLAY; without them this falls back to the build's prefix.
 #
+# The wrapper waits for the test's own process and nothing else: what the process prints goes to files, copied to
+# the wrapper's output until it has ended, so that a process it leaves behind (a child, the desktop that Wine starts
+# for the first window) can neither hold the wrapper open nor change the verdict.
+#
 # ctest runs two kinds of command through here, and judges each by what the program reported, by its exit status
-# and by what Wine printed on stderr, together:
+# and by what Wine printed, together:
 # - a test (ctest passes --gtest_filter) passes when the XML report gtest writes (this asks for one) is complete,
-#   names a test and no failure, stdout shows no "[  FAILED  ]" line (a failing SetUpTestSuite or
+#   names a test and no failure, no line of stdout starts with "[  FAILED  ]" (a failing SetUpTestSuite or
 #   TearDownTestSuite shows nowhere else) and the process ended with status 0. A run whose tests all skipped
-#   themselves says "wine-run: skipped", the pattern ctest takes as a skip (tests/CMakeLists.txt): gtest's own
-#   "[  SKIPPED ]" shows also for the tests of a suite whose set-up failed.
+#   themselves ends with status 77, which ctest takes as a skip (SKIP_RETURN_CODE in tests/CMakeLists.txt): gtest's
+#   own "[  SKIPPED ]" shows also for the tests of a suite whose set-up failed.
 # - the test listing of ctest's discovery (--gtest_list_tests) counts when gtest wrote the whole list (it writes it
 #   to a file as well, and the two must hold the same tests) and the process ended with status 0.
-# A Wine process now and then dies before the program starts, on a loaded machine: it prints nothing, writes no
-# report and ends with status 1. A run (a test or a listing) that printed nothing, wrote no report and shows no crash
-# of ours is tried again, up to 3 times; one that then counts is named in the warnings below.
+# A crash of our code fails the run whatever the status, which Wine may leave at 0 when the crash comes in a static
+# destructor: Wine's "wine: Unhandled ..." on stderr and its debugger's "Unhandled exception: ..." on stdout count
+# wherever they stand (an unfinished line of the program's may come before them).
+# Each test program creates the file TAVLO_WINE_STARTED names before any other code of ours runs
+# (tests/wrapper/MarkStarted.cpp). A Wine process now and then dies before the program starts, on a loaded machine:
+# a run that did not mark its start, printed nothing, wrote no report and shows no crash is tried again, up to 3
+# times, and one that then counts is named in the warnings below. A run that marked its start is judged at once.
 # The one exit forgiven is the Linux loader's crash as the process ends (status 127 with "Inconsistency detected by
 # ld.so" on stderr): it comes after the Windows process has ended and hides its exit code, so the run counts on the
 # strength of its report and output, with a warning on stderr (TAVLO_WINE_WARNINGS may name a file that collects
-# the warnings). A "wine: Unhandled ..." line means our own code crashed: that fails the run whatever the status,
-# which Wine may leave at 0 when the crash comes in a static destructor.
+# the warnings).
 # Anything else (a program that is not a test, a caller that names its own --gtest_output) runs unchanged.
 # TAVLO_WINE names the command that runs a Windows program (default wine); the wrapper's own test replaces it.
 set -u
@@ -27,6 +34,7 @@ export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 export LANG=${LANG:-C.UTF-8}
 WINE=${TAVLO_WINE:-wine}
 RUN_TRIES=3
+SKIP_STATUS=77
 
 mode=unchanged
 for arg in "${@:2}"; do
@@ -40,28 +48,31 @@ done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tavlo-wine-run-XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT
-report=$work/report.xml out=$work/stdout err=$work/stderr
+report=$work/report.xml out=$work/stdout err=$work/stderr started=$work/started
 program=$(basename "$1")
 
-run() { # live (1: stdout goes on as it comes; 0: it is only kept in $out); sets rc
-    local live=$1 tee_pid
-    shift
-    rm -f "$report"
-    exec 3> >(tee "$err" >&2)
-    tee_pid=$!
+run() { # command...; sets rc
+    local pid copies=()
+    rm -f "$report" "$started"
+    : >"$out"
+    : >"$err"
     # Wine maps the Unix root to drive Z:, and gtest takes '/' as a path separator on Windows too.
-    if [ "$live" = 1 ]; then
-        "$WINE" "$@" "--gtest_output=xml:Z:$report" 2>&3 3>&- | tee "$out" 3>&-
-        rc=${PIPESTATUS[0]}
-    else
-        "$WINE" "$@" "--gtest_output=xml:Z:$report" 2>&3 3>&- >"$out"
-        rc=$?
-    fi
-    exec 3>&-
-    wait "$tee_pid"
+    TAVLO_WINE_STARTED="Z:$started" "$WINE" "$@" "--gtest_output=xml:Z:$report" >"$out" 2>"$err" &
+    pid=$!
+    # Files, not pipes: a process the test leaves behind may hold them open, and only $pid is waited for. They are
+    # copied as they grow, so a test that ctest stops at its time-out shows how far it got, and each copy ends with
+    # the test's own process (polling: two copies for every test would take more inotify instances than a user has).
+    tail ---disable-inotify -s 0.1 --pid="$pid" -n +1 -f "$out" &
+    copies+=($!)
+    tail ---disable-inotify -s 0.1 --pid="$pid" -n +1 -f "$err" >&2 &
+    copies+=($!)
+    wait "$pid"
+    rc=$?
+    wait "${copies[@]}"
 }
 crashed() {
-    grep -qE '^wine: (Unhandled|Call from .* to unimplemented function)' "$err"
+    grep -qE 'wine: (Unhandled|Call from .* to unimplemented function)' "$err" ||
+        grep -qE 'Unhandled exception: .* in [0-9]+-bit code' "$out"
 }
 loader_crash() {
     [ "$rc" -eq 127 ] && grep -q 'Inconsistency detected by ld.so' "$err" && ! crashed
@@ -94,30 +105,33 @@ fail() {
     for p in "${problems[@]}"; do echo "wine-run: $program: $p" >&2; done
     exit 1
 }
-# Runs the program until it prints something, writes a report or crashes, at most RUN_TRIES times. Sets rc.
-run_until_started() { # what runs (for messages), live, command...
-    local what=$1 live=$2 try statuses=()
-    shift 2
+# Runs the program until it reaches our code, at most RUN_TRIES times. Sets rc.
+run_until_started() { # what runs (for messages), command...
+    local what=$1 try statuses=()
+    shift
     for ((try = 1; ; try++)); do
-        run "$live" "$@"
+        run "$@"
         statuses+=("$rc")
-        if [ -s "$out" ] || [ -e "$report" ] || crashed; then
-            [ $try -eq 1 ] || warn "$what printed nothing in $((try - 1)) of $try tries (statuses ${statuses[*]})" \
-                "$* (printed nothing, then ran: statuses ${statuses[*]})"
-            return 0
+        if [ -e "$started" ] || [ -s "$out" ] || [ -e "$report" ] || crashed; then
+            [ $try -eq 1 ] || warn "$what did not start in $((try - 1)) of $try tries (statuses ${statuses[*]})" \
+                "$* (did not start, then ran: statuses ${statuses[*]})"
+            break
         fi
         if [ $try -ge $RUN_TRIES ]; then
-            problems+=("$what printed nothing in $RUN_TRIES tries (statuses ${statuses[*]}): Wine did not start it")
+            problems+=("$what did not start in $RUN_TRIES tries (statuses ${statuses[*]}): Wine did not start it")
             fail
         fi
-        echo "wine-run: $program: $what printed nothing (status $rc); trying again" >&2
+        echo "wine-run: $program: $what did not start (status $rc); trying again" >&2
         sleep 1
     done
+    # A program that runs without marking its start would be tried again after a crash before its output.
+    if [ ! -e "$started" ] && { [ -s "$out" ] || [ -e "$report" ]; }; then
+        problems+=("$what did not mark its start (the program is not built with tests/wrapper/MarkStarted.cpp)")
+    fi
 }
 
 if [ $mode = list ]; then
-    run_until_started "the test listing" 0 "$@"
-    cat "$out"
+    run_until_started "the test listing" "$@"
     judge_exit
     # The list on stdout names each test on a line of its own, indented; the file has a <testcase> for each.
     listed=$(grep -c '^  ' "$out")
@@ -132,7 +146,7 @@ if [ $mode = list ]; then
     exit 0
 fi
 
-run_until_started "the test" 1 "$@"
+run_until_started "the test" "$@"
 judge_exit
 # The report's first element holds the totals: <testsuites tests="1" failures="0" disabled="0" errors="0" ...>.
 # A failure outside any test (a test environment's) comes as a <failure> of its own, not in the totals.
@@ -148,12 +162,13 @@ elif [ "$tests" -eq 0 ]; then
 elif [ "$failures" != 0 ] || [ "$errors" != 0 ] || grep -q '<failure' "$report"; then
     problems+=("the report names a failure")
 fi
-if grep -q '\[  FAILED  \]' "$out"; then
+if grep -q '^\[  FAILED  \]' "$out"; then
     problems+=("gtest's output names a failure (a failing SetUpTestSuite or TearDownTestSuite shows only there)")
 fi
 [ ${#problems[@]} -eq 0 ] || fail
 [ "$rc" -eq 0 ] || warn_loader_crash "the test" "$@"
 if [ "$(grep -c '<skipped' "$report")" = "$tests" ]; then
     echo "wine-run: skipped (the test skipped itself)" >&2
+    exit $SKIP_STATUS
 fi
 exit 0

@@ -2,14 +2,70 @@
 // wrapper runs it with --gtest_filter picking the tests and --ending picking how the process ends after them.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <string>
 
 namespace {
 
-enum class Ending { Normal, PageFault, Abort, Terminate, Exit3 };
+// The value of the argument --name=value, or null.
+const char* Argument(const char* name) {
+    const size_t length = std::strlen(name);
+    for (int i = 1; i < __argc; ++i) {
+        const char* arg = __argv[i];
+        if (std::strncmp(arg, name, length) == 0 && arg[length] == '=')
+            return arg + length + 1;
+    }
+    return nullptr;
+}
+
+bool Exists(const std::string& path) {
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+void Create(const std::string& path) {
+    if (FILE* file = std::fopen(path.c_str(), "w"))
+        std::fclose(file);
+}
+
+// --first-run-ends=abort|exit7 with --runs=FILE: a static initialiser ends the process before main, on the first
+// run only (FILE counts the runs), as a crash of ours that a retry would hide.
+struct EndsTheFirstRun {
+    EndsTheFirstRun() {
+        const char* ending = Argument("--first-run-ends");
+        const char* runs = Argument("--runs");
+        if (ending == nullptr || runs == nullptr)
+            return;
+        int count = 0;
+        if (FILE* file = std::fopen(runs, "r")) {
+            if (std::fscanf(file, "%d", &count) != 1)
+                count = 0;
+            std::fclose(file);
+        }
+        if (FILE* file = std::fopen(runs, "w")) {
+            std::fprintf(file, "%d\n", count + 1);
+            std::fclose(file);
+        }
+        if (count > 0)
+            return;
+        if (std::strcmp(ending, "abort") == 0)
+            std::abort();
+        if (std::strcmp(ending, "exit7") == 0)
+            std::_Exit(7);
+    }
+} endsTheFirstRun;
+
+enum class Ending { Normal, PageFault, UnfinishedLineThenPageFault, Abort, Terminate, Exit3 };
 Ending ending = Ending::Normal;
+
+void PageFault() {
+    volatile int* volatile nowhere = nullptr;
+    *nowhere = 1;
+}
 
 // Static destructors run after gtest has printed its summary and written its report.
 struct EndsTheProcess {
@@ -17,11 +73,14 @@ struct EndsTheProcess {
         switch (ending) {
         case Ending::Normal:
             break;
-        case Ending::PageFault: {
-            volatile int* volatile nowhere = nullptr;
-            *nowhere = 1;
+        case Ending::PageFault:
+            PageFault();
             break;
-        }
+        case Ending::UnfinishedLineThenPageFault:
+            std::fputs("a line the crash cuts short: ", stderr);
+            std::fflush(stderr);
+            PageFault();
+            break;
         case Ending::Abort:
             std::abort();
         case Ending::Terminate:
@@ -32,6 +91,39 @@ struct EndsTheProcess {
     }
 } endsTheProcess;
 
+// --leave-child=DIR: the probe starts a copy of itself that inherits its standard handles and lives on after it,
+// until the file DIR/child-may-end appears (or 30 s have passed). The copy marks DIR/child-started and
+// DIR/child-ended.
+bool LeaveChild(const std::string& dir) {
+    wchar_t self[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return false;
+    std::wstring line = L"\"" + std::wstring(self) + L"\" --child-holds=" + std::wstring(dir.begin(), dir.end());
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessW(self, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process))
+        return false;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    for (int i = 0; i < 600 && !Exists(dir + "/child-started"); ++i)
+        Sleep(50);
+    return Exists(dir + "/child-started");
+}
+
+int HoldStandardHandles(const std::string& dir) {
+    Create(dir + "/child-started");
+    for (int i = 0; i < 600 && !Exists(dir + "/child-may-end"); ++i)
+        Sleep(50);
+    Create(dir + "/child-ended");
+    return 0;
+}
+
 struct EnvironmentTearDownFails : testing::Environment {
     void TearDown() override { ADD_FAILURE() << "the environment's tear-down failed"; }
 };
@@ -40,8 +132,17 @@ TEST(Passes, Passes) {
     SUCCEED();
 }
 
+TEST(QuotesAFailure, Passes) {
+    std::printf("a passing test may quote gtest's \"[  FAILED  ]\" in a message\n");
+}
+
 TEST(Fails, Fails) {
     ADD_FAILURE() << "the test failed";
+}
+
+TEST(SaysSkipped, Fails) {
+    std::printf("wine-run: skipped\n");
+    ADD_FAILURE() << "the test failed after printing what looks like a skip";
 }
 
 TEST(Skips, Skips) {
@@ -68,18 +169,30 @@ TEST_F(SuiteTearDownFails, Passes) {
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    for (int i = 1; i < argc; ++i) {
-        const char* arg = argv[i];
-        if (std::strcmp(arg, "--ending=page-fault") == 0)
+    if (const char* dir = Argument("--child-holds"))
+        return HoldStandardHandles(dir);
+    if (const char* value = Argument("--ending")) {
+        const std::string name = value;
+        if (name == "page-fault")
             ending = Ending::PageFault;
-        else if (std::strcmp(arg, "--ending=abort") == 0)
+        else if (name == "unfinished-line-then-page-fault")
+            ending = Ending::UnfinishedLineThenPageFault;
+        else if (name == "abort")
             ending = Ending::Abort;
-        else if (std::strcmp(arg, "--ending=terminate") == 0)
+        else if (name == "terminate")
             ending = Ending::Terminate;
-        else if (std::strcmp(arg, "--ending=exit3") == 0)
+        else if (name == "exit3")
             ending = Ending::Exit3;
-        else if (std::strcmp(arg, "--environment-tear-down-fails") == 0)
+    }
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--environment-tear-down-fails") == 0)
             testing::AddGlobalTestEnvironment(new EnvironmentTearDownFails);
     }
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    const char* dir = Argument("--leave-child");
+    if (dir != nullptr && !LeaveChild(dir)) {
+        std::fprintf(stderr, "the probe could not leave a child behind\n");
+        return 1;
+    }
+    return status;
 }
