@@ -98,6 +98,16 @@
 //   DRAWIMAGE does, and under Wine its pixels differ from the same part of the whole tile. Every other frame is as
 //   before within the spread of the runs; at load 13 two whole-display runs of this code took 27 and 44 ms (twins
 //   of either build took up to 36 ms in that run), and at load 6 every whole-display run was under 25 ms.
+// A tile let go to make room, and cut again while the bounds are full, stretched only where it shows until its parts
+// have cost a whole tile, against main at 4390871 in the same runs, 3 rounds, twice (load 1 to 3), before -> now,
+// best of the rounds:
+//                                   TILEIMAGE               against its twin      against one DRAWIMAGE per tile
+//   1x1 cuts of three distinct      3.3-4.4 s -> 2.3-2.5 ms 1185-1551x -> 1.1-1.3x 1504-1669x -> 0.95-0.96x
+//     sizes
+//   Its worst round 5.2-5.8 ms (before 4.5 s), its first draw after the upload up to 86 ms (three whole tiles
+//   stretched; before 4.5 s). The 1x1 cuts of a 1000x700 took 2.0-2.2 ms at best, as before, and 27-31 ms in one
+//   round: the round whose cuts had cost a whole tile, let go in the round before, which was stretched then and
+//   kept. The other frames are as before within the spread of the runs.
 #include "bench/win32/BenchClock.h"
 #include "display/ImagePixels.h"
 #include "resources/resource.h"

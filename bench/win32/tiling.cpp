@@ -65,15 +65,22 @@
 //   1x1 cuts of three 1024x768 in turn    906-1068x -> 0.54-0.71x       0.75-2.15x -> 0.00x (108-270 -> 0.08-0.17 ms)
 //   the same, of 1000x700, 1010x730 and   49000-97000x -> 25000-30000x  59-109x -> 20-59x: the goal is not met
 //   1020x760 in turn
-//   Three tiles of distinct sizes do not fit the pixels held (twice the visible area), so each cut stretches a whole
-//   tile again, 11-14 ms. A stretch of only the part that shows would cost what tile by tile costs, but under Wine
-//   its pixels differ from the same part of the whole tile (by up to 4 a channel), and the pixels drawn are kept.
+//   Three tiles of distinct sizes do not fit the pixels held (twice the visible area), so each cut stretched a whole
+//   tile again, 11-14 ms. A stretch of only the part that shows costs what tile by tile costs, but under Wine its
+//   pixels differ from the same part of the whole tile (by up to 4 a channel), so the whole tile was kept for now.
 //   The small cases in the same runs, and in a driver of their own timing only them, four rounds of each build in
 //   turn, before / now against the fill: masked 32x32 at its own size 1.39-1.92x / 1.57-1.85x, opaque 32x32
 //   0.40-0.54x / 0.39-0.52x, one-pixel cuts of a masked 4096x63 1.49-1.67x / 1.46-1.64x, 1x1 RGB over the display
 //   0.80-1.33x / 0.88-1.35x, gradient reference 1x1 over 256x256 0.70-0.91x / 0.73-0.94x. The first tiling of a
 //   gradient reference after its upload: 0.36-0.71 ms before, 0.00-0.18 ms now (the tile of its size is still kept
 //   from the reference before).
+// A tile let go to make room, and cut again while the bounds are full, stretched only where it shows (straight onto
+// the surface under the cut's clip) until its parts have cost a whole tile: main at 4390871 and this code, run in
+// turn, three runs before and two now (load 1 to 4), before -> now:
+//   1x1 cuts of 1000x700, 1010x730 and    27345-27927x -> 1.19-1.47x    63-77x -> 0.00x (3.2-3.3 s -> 0.20-0.25 ms)
+//   1020x760 in turn                      against the fill              against tile by tile
+//   The other gradient frames, before / now against the fill: 100x50 at its own size 0.52-0.59x / 0.52-0.59x, cuts of
+//   a 1000x700 0.72-0.74x / 0.71-0.76x, cuts of three 1024x768 0.68-0.72x / 0.77-0.78x.
 #include "DeskDemo.h"
 #include "bench/win32/BenchClock.h"
 #include "display/GfxCommands.h"

@@ -118,6 +118,30 @@ BOOL ReadColourRows(CDC* dc, COffscreenMemDC& surface, DWORD width, DWORD height
     return ::GetDIBits(dc->m_hDC, surface.GetBitmap(), 0, height, rows.data(), &format, DIB_RGB_COLORS) == (int)height;
 }
 
+// Every tile of a gradient reference of width x height that meets area, stretched from the gradient straight onto
+// dc under the area's clip, as a Draw of each under that clip would: halftone stretches only the part that shows.
+// The tile is held whole both ways, so its sides are those of a surface.
+void StretchUnderArea(CDC* dc, CRemoteImage& gradient, DWORD width, DWORD height, const RECT& area, int64_t firstX,
+                      int64_t firstY) {
+    // The clip and the mode are put back by hand: RestoreDC would select the surface's bitmap again, which costs
+    // Wine more than the stretch.
+    CRgn old;
+    if (!old.CreateRectRgn(0, 0, 0, 0)) {
+        return;
+    }
+    const int clipped = ::GetClipRgn(dc->m_hDC, (HRGN)old.m_hObject);
+    if (clipped < 0 || ::IntersectClipRect(dc->m_hDC, area.left, area.top, area.right, area.bottom) == ERROR) {
+        return;
+    }
+    const int mode = dc->SetStretchBltMode(HALFTONE);
+    ForEachTilePart(area, firstX, firstY, width, height, [&](const RECT& part, int sx, int sy) {
+        dc->StretchBlt(part.left - sx, part.top - sy, (int)width, (int)height, gradient.GetColour(), 0, 0,
+                       (int)gradient.GetWidth(), (int)gradient.GetHeight(), SRCCOPY);
+    });
+    dc->SetStretchBltMode(mode);
+    ::SelectClipRgn(dc->m_hDC, clipped == 1 ? (HRGN)old.m_hObject : nullptr);
+}
+
 // The pixels of dc's clip box, and the box; the area's when there is none.
 uint64_t VisiblePixels(CDC* dc, const RECT& area, RECT* box) {
     if (dc->GetClipBox(box) == ERROR || box->left >= box->right || box->top >= box->bottom) {
@@ -193,17 +217,48 @@ void CImageTiler::Drop(std::list<Entry>::iterator at) {
     m_entries.erase(at);
 }
 
+void CImageTiler::Evict() {
+    const auto at = m_entries.begin();
+    if (at->stretched && at->key.width != 0) { // a tile held whole both ways
+        const Key key = at->key;
+        DropEvicted(key);
+        if (m_evicted.size() >= TILE_HELD_IMAGES) {
+            m_evicted.erase(m_evicted.begin());
+        }
+        m_evicted.push_back(Evicted{key, 0});
+    }
+    Drop(at);
+}
+
+void CImageTiler::DropEvicted(const Key& key) {
+    m_evicted.erase(std::remove_if(m_evicted.begin(), m_evicted.end(), [&](const Evicted& e) { return e.key == key; }),
+                    m_evicted.end());
+}
+
+CImageTiler::Evicted* CImageTiler::FindEvicted(const Key& key) {
+    for (Evicted& e : m_evicted) {
+        if (e.key == key) {
+            return &e;
+        }
+    }
+    return nullptr;
+}
+
 void CImageTiler::Forget(const CRemoteImage* image) {
     const auto found = m_index.find(Key{image, 0, 0});
     if (found != m_index.end()) {
         Drop(found->second);
     }
+    m_evicted.erase(
+        std::remove_if(m_evicted.begin(), m_evicted.end(), [&](const Evicted& e) { return e.key.owner == image; }),
+        m_evicted.end());
 }
 
 void CImageTiler::ForgetAll() {
     m_index.clear();
     m_entries.clear();
     m_held = 0;
+    m_evicted.clear();
     m_scratch.reset();
 }
 
@@ -230,7 +285,7 @@ CImageTiler::Entry& CImageTiler::Hold(const Key& key, DWORD stamp) {
         return *entry;
     }
     if (m_entries.size() >= TILE_HELD_IMAGES) {
-        Drop(m_entries.begin());
+        Evict();
     }
     m_entries.emplace_back(key, stamp);
     m_index[key] = std::prev(m_entries.end());
@@ -243,7 +298,7 @@ bool CImageTiler::Recount(Entry& entry, uint64_t visible) {
     m_held += entry.counted;
     // The entry is the most recently used: the others go first, and it goes only when it holds nothing.
     while (m_entries.size() > 1 && m_held > TILE_HELD_AREAS * visible && &m_entries.front() != &entry) {
-        Drop(m_entries.begin());
+        Evict();
     }
     if (entry.counted == 0) {
         Drop(m_index.at(entry.key));
@@ -297,14 +352,33 @@ void CImageTiler::TileGradient(CDC* dc, CRemoteImage& image, CRemoteImage& gradi
     COffscreenMemDC* stretched = entry ? entry->stretched.get() : nullptr;
     if (!stretched || entry->gradientStamp != gradient.GetStamp() || !SameStretches(entry->axisX, x) ||
         !SameStretches(entry->axisY, y)) {
-        // Stretching is what drawing the tile costs: it is done once and kept, whatever the area.
+        // Stretching is what drawing the tile costs: it is done once and kept, whatever the area; but a tile let
+        // go to make room pushes another out when kept again, so the parts that show are stretched until they
+        // have cost as much as it does.
+        const uint64_t whole = (uint64_t)x.heldLength * y.heldLength;
+        const bool keep = whole <= visible;
+        Evicted* evicted = keep && shared ? FindEvicted(key) : nullptr;
+        if (evicted && m_held + whole > TILE_HELD_AREAS * visible) {
+            const uint64_t parts = CountTileParts(area, firstX, firstY, image.GetWidth(), image.GetHeight());
+            const uint64_t shown = (uint64_t)(area.right - area.left) * (uint64_t)(area.bottom - area.top);
+            const uint64_t part = shown + parts * TILE_CUT_COST;
+            if (evicted->spent + part < whole) {
+                evicted->spent += part;
+                m_stretched += parts;
+                m_stretchedPixels += shown;
+                StretchUnderArea(dc, gradient, image.GetWidth(), image.GetHeight(), area, firstX, firstY);
+                return;
+            }
+        }
         std::unique_ptr<COffscreenMemDC> tile = StretchGradientTile(dc, gradient, x, y);
         if (!tile) {
             return;
         }
         ++m_stretched;
+        m_stretchedPixels += whole;
         stretched = tile.get();
-        if ((uint64_t)x.heldLength * y.heldLength <= visible) {
+        if (keep) {
+            DropEvicted(key);
             entry = &Hold(key, stamp);
             entry->DropMade(); // made from the pixels held before
             entry->stretched = std::move(tile);

@@ -14,10 +14,14 @@
 // size (to the part that the area shows, for a tile larger than the surface), kept and stretched again only when
 // the pixels it holds would differ. A tile held whole does not depend on where the tiles start, and one held whole
 // both ways depends only on its size and the gradient, so references of one size share it. The steps above then
-// tile it like an image. A tile that fits the surface is always stretched whole: Wine takes the scale of a stretch
-// cut by a clip or by the destination's edge from the part that shows, so a cut of the tile stretched on its own
-// differs from the same cut of the whole tile (by up to 4 a channel on the gradient). The image manager owns the
-// tiler and tells it when an image goes.
+// tile it like an image. A tile that fits the surface is stretched whole, so that every cut of it shows the whole
+// tile's pixels: Wine takes the scale of a stretch cut by a clip from the part that shows, and such a cut differs
+// from the same cut of the whole tile by up to 4 a channel. The exception is a tile held whole both ways that was
+// let go to make room and would push others out if kept again: then each tile's part that the area shows is
+// stretched straight onto the surface under the area's clip, as a Draw of it would be, and nothing is kept, until
+// those parts have cost as much as the whole tile (their pixels and TILE_CUT_COST a part); then it is stretched
+// and kept. Cuts cycling through more references than the bounds hold thus cost about a Draw of each part. The
+// image manager owns the tiler and tells it when an image goes.
 #pragma once
 
 #include "display/TileGeometry.h"
@@ -28,6 +32,7 @@
 #include <list>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 class CRemoteImage;
 
@@ -58,6 +63,8 @@ public:
     // made for a tiling should serve the next one alike.
     uint64_t GetMade() const { return m_made; }
     uint64_t GetStretched() const { return m_stretched; }
+    // Pixels of every gradient stretch so far, whole tiles and parts alike: what stretching has cost.
+    uint64_t GetStretchedPixels() const { return m_stretchedPixels; }
 
     // Bounds, as parts of the visible area (the surface's clip box): all held pixels together at most
     // TILE_HELD_AREAS times it, one pattern or block at most 1 / TILE_MADE_SHARE of it (a block is worth making
@@ -72,6 +79,9 @@ public:
     // Tiles of an area drawn one by one at once, without looking for what is kept: a sprite at its own size meets
     // up to four.
     static constexpr uint64_t TILE_FEW = 4;
+    // What stretching a tile's part under the area's clip costs beyond its pixels, in pixels of a whole tile's
+    // stretch: the context's state saved and put back, the clip and the call. Measured under Wine.
+    static constexpr uint64_t TILE_CUT_COST = 512;
 
 private:
     struct Entry;
@@ -111,10 +121,20 @@ private:
     // bounds hold; false when the entry itself went, holding nothing.
     bool Recount(Entry& entry, uint64_t visible);
     void Drop(std::list<Entry>::iterator at);
+    // Lets the least recently used entry go to make room, remembering a reference's tile among those let go.
+    void Evict();
+    // A tile held whole both ways, let go to make room: what stretching its parts has cost since, in pixels.
+    struct Evicted {
+        Key key;
+        uint64_t spent;
+    };
+    Evicted* FindEvicted(const Key& key);
+    void DropEvicted(const Key& key);
 
     std::list<Entry> m_entries; // the least recently used first
     std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> m_index;
     uint64_t m_held = 0;
-    uint64_t m_made = 0, m_stretched = 0;
+    uint64_t m_made = 0, m_stretched = 0, m_stretchedPixels = 0;
+    std::vector<Evicted> m_evicted; // the oldest first, at most TILE_HELD_IMAGES
     std::unique_ptr<Scratch> m_scratch;
 };

@@ -455,6 +455,52 @@ TEST_F(TilePixels, GradientReferencesAreStretchedOnceWhereverTheyShow) {
     }
 }
 
+// More references than the bounds hold, cut in turn: the tile let go to make room is not stretched whole for a cut,
+// but each tile's part that shows, as a Draw of the tile under the cut's clip; once those parts have cost a whole
+// tile, it is kept again and shows the whole tile's pixels.
+TEST_F(TilePixels, CutsOfMoreReferencesThanTheBoundsHoldStretchWhatShows) {
+    TestSurface got(1024, 768), want(1024, 768);
+    const DWORD ids[] = {120, 121, 122};
+    ASSERT_NE(Reference(ids[0], 1000, 700), nullptr);
+    ASSERT_NE(Reference(ids[1], 1010, 730), nullptr);
+    ASSERT_NE(Reference(ids[2], 1020, 760), nullptr);
+    // drawn: as a Draw of each tile under the area's clip, else from the whole tile stretched.
+    auto cut = [&](int i, DWORD id, bool drawn, DWORD w = 1, DWORD h = 1) {
+        CRemoteImage& reference = *images.FindImage(id);
+        const int phaseX = (int)(i * 2654435761u % reference.GetWidth());
+        const int phaseY = (int)(i * 40503u % reference.GetHeight());
+        const Rect r = {i * 37 % 1000, i * 53 % 700, i % 2 ? w : 23u, i % 2 ? h : 17u};
+        const std::string difference = TileOn(got, want, reference, phaseX, phaseY, r, 0, !drawn);
+        return difference.empty() ? difference : difference + " " + Named(std::to_string(id), phaseX, phaseY, r);
+    };
+    const CImageTiler& tiler = images.GetTiler();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(cut(i, ids[i], false), "");
+    }
+    // The first is let go for the third: the two others are held, the first drawn where it shows.
+    const uint64_t pixels = tiler.GetStretchedPixels();
+    for (int i = 3; i < 60; ++i) {
+        EXPECT_EQ(cut(i, ids[i % 3], i % 3 == 0), "");
+    }
+    EXPECT_EQ(tiler.GetStretchedPixels() - pixels, 10u * 1 + 9u * 23 * 17); // a whole tile each before
+    // Cut alone, larger: kept again once its parts have cost what the whole tile does.
+    for (int i = 0; i < 40; ++i) {
+        cut(i * 2 + 1, ids[0], false, 200, 100);
+    }
+    got.dc.BitBlt(0, 0, 1024, 768, &want.dc, 0, 0, SRCCOPY);
+    const uint64_t stretched = tiler.GetStretched();
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(cut(i, ids[0], false), "");
+    }
+    EXPECT_EQ(tiler.GetStretched(), stretched);
+    // Keeping the first let the second go; where the bounds have room for it, as those of a larger surface do, it is
+    // stretched whole and kept at once.
+    TestSurface large(2048, 1536), largeWant(2048, 1536);
+    const uint64_t before = tiler.GetStretchedPixels();
+    EXPECT_EQ(TileOn(large, largeWant, *images.FindImage(ids[1]), 5, 7, Rect{100, 100, 23, 17}, 0, true), "");
+    EXPECT_EQ(tiler.GetStretchedPixels() - before, 1010u * 730);
+}
+
 TEST_F(TilePixels, ATileStretchedAgainUsesNothingMadeFromTheOneBefore) {
     // Taller than the surface, the tile holds only the rows that the area shows, stretched again for each phase
     // that shows other rows; the pattern that lays its narrow width must be made again from them.
