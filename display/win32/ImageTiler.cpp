@@ -219,13 +219,12 @@ void CImageTiler::Drop(std::list<Entry>::iterator at) {
 
 void CImageTiler::Evict() {
     const auto at = m_entries.begin();
-    if (at->stretched && at->key.width != 0) { // a tile held whole both ways
-        const Key key = at->key;
-        DropEvicted(key);
+    // A tile held whole both ways; a key held is never among those let go (keeping drops it there).
+    if (at->stretched && at->key.width != 0) {
         if (m_evicted.size() >= TILE_HELD_IMAGES) {
             m_evicted.erase(m_evicted.begin());
         }
-        m_evicted.push_back(Evicted{key, 0});
+        m_evicted.push_back(Evicted{at->key, 0});
     }
     Drop(at);
 }
@@ -356,8 +355,8 @@ void CImageTiler::TileGradient(CDC* dc, CRemoteImage& image, CRemoteImage& gradi
         // go to make room pushes another out when kept again, so the parts that show are stretched until they
         // have cost as much as it does.
         const uint64_t whole = (uint64_t)x.heldLength * y.heldLength;
-        const bool keep = whole <= visible;
-        Evicted* evicted = keep && shared ? FindEvicted(key) : nullptr;
+        const bool keep = whole <= visible; // always so for a shared tile, each side within the surface's
+        Evicted* evicted = shared ? FindEvicted(key) : nullptr;
         if (evicted && m_held + whole > TILE_HELD_AREAS * visible) {
             const uint64_t parts = CountTileParts(area, firstX, firstY, image.GetWidth(), image.GetHeight());
             const uint64_t shown = (uint64_t)(area.right - area.left) * (uint64_t)(area.bottom - area.top);

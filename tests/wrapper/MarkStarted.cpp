@@ -10,11 +10,13 @@ struct MarkStarted {
         const DWORD size = 1024;
         wchar_t path[size];
         const DWORD length = GetEnvironmentVariableW(L"TAVLO_WINE_STARTED", path, size);
-        if (length == 0 || length >= size)
+        if (length == 0 || length >= size) {
             return;
+        }
         const HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file != INVALID_HANDLE_VALUE)
+        if (file != INVALID_HANDLE_VALUE) {
             CloseHandle(file);
+        }
     }
 };
 
