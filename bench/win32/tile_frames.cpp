@@ -108,6 +108,12 @@
 //   stretched; before 4.5 s). The 1x1 cuts of a 1000x700 took 2.0-2.2 ms at best, as before, and 27-31 ms in one
 //   round: the round whose cuts had cost a whole tile, let go in the round before, which was stretched then and
 //   kept. The other frames are as before within the spread of the runs.
+//   `make bench` after the review, against 4390871: the cycling cuts of three distinct sizes 3163 ms -> 2.09 ms, 1347x
+//   -> 1.3x the twin, 1578x -> 1.09x one DRAWIMAGE per tile; the small frames before / now against their twins: masked
+//   32x32 1.1x / 1.6x, masked 255x63 3.5x / 3.0x, cuts of a masked 4096x63 1.3x / 1.1x, opaque 32x32 0.7x / 0.7x, 200
+//   masked 24x24 1.1x / 1.2x (the same code paths, run to run). Two gradient frames were slower in that run only (cuts
+//   of a 1000x700 1.8x, of three 1024x768 3.0x one DRAWIMAGE per tile); two runs right after it, 3 rounds each, gave
+//   0.91-0.95x and 1.00-1.02x (before 0.83-0.93x and 0.84-1.18x).
 #include "bench/win32/BenchClock.h"
 #include "display/ImagePixels.h"
 #include "resources/resource.h"

@@ -81,6 +81,12 @@
 //   1020x760 in turn                      against the fill              against tile by tile
 //   The other gradient frames, before / now against the fill: 100x50 at its own size 0.52-0.59x / 0.52-0.59x, cuts of
 //   a 1000x700 0.72-0.74x / 0.71-0.76x, cuts of three 1024x768 0.68-0.72x / 0.77-0.78x.
+//   `make bench` after the review, and 4390871 and this code in turn twice more: the cycling cuts 0.23 ms, 1.33x the
+//   fill; the small cases before / now against the fill: masked 32x32 at its own size 1.63-1.66x / 1.57-1.72x, cuts
+//   of a masked 4096x63 1.61-1.73x / 1.61-1.64x, opaque 32x32 0.44-0.52x / 0.52x, 1x1 RGB over the display
+//   1.14-1.23x / 1.15-1.27x, gradient reference 1x1 over 256x256 0.73-0.85x / 0.67-0.68x, the demo page 0.74-0.76x
+//   / 0.72x tile by tile; gradient reference 100x50 over the display 1.05-1.18x / 1.28-1.29x, whose path (a kept
+//   tile and its pattern) this change does not touch.
 #include "DeskDemo.h"
 #include "bench/win32/BenchClock.h"
 #include "display/GfxCommands.h"
