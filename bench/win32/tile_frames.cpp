@@ -113,7 +113,9 @@
 //   32x32 1.1x / 1.6x, masked 255x63 3.5x / 3.0x, cuts of a masked 4096x63 1.3x / 1.1x, opaque 32x32 0.7x / 0.7x, 200
 //   masked 24x24 1.1x / 1.2x (the same code paths, run to run). Two gradient frames were slower in that run only (cuts
 //   of a 1000x700 1.8x, of three 1024x768 3.0x one DRAWIMAGE per tile); two runs right after it, 3 rounds each, gave
-//   0.91-0.95x and 1.00-1.02x (before 0.83-0.93x and 0.84-1.18x).
+//   0.91-0.95x and 1.00-1.02x (before 0.83-0.93x and 0.84-1.18x). A further run, small frames before / now: masked
+//   32x32 1.3x / 1.4x, masked 255x63 3.0x / 2.5x, cuts of a masked 4096x63 1.0x / 1.6x, opaque 32x32 0.6x / 0.5x.
+//   Their code is not changed, and in-process (tiling.cpp) they measure the same before and now.
 #include "bench/win32/BenchClock.h"
 #include "display/ImagePixels.h"
 #include "resources/resource.h"
