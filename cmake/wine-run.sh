@@ -2,9 +2,12 @@
 # Runs a Windows test executable under Wine with the settings of the test prefix.
 # scripts/wine-env.sh exports WINEPREFIX and DISPLAY; without them this falls back to the build's prefix.
 #
-# The wrapper waits for the test's own process and nothing else: what the process prints goes to files, copied to
-# the wrapper's output until it has ended, so that a process it leaves behind (a child, the desktop that Wine starts
-# for the first window) can neither hold the wrapper open nor change the verdict.
+# What the test's process prints goes to files, copied to the wrapper's output as they grow. The verdict is taken
+# once nothing but those copies holds the files: when the test's own process has ended and no process it left
+# behind (a child inherits its standard handles, and Wine's server holds them for it) has them open. A process that
+# still holds them LEFT_SECONDS after the test's own process ended fails the test, named in the message: it could
+# still write a line that changes what the output shows, so no verdict depends on when it writes. Everything
+# written until then reaches the wrapper's output before it ends, and a failure quotes the line that decided it.
 #
 # ctest runs two kinds of command through here, and judges each by what the program reported, by its exit status
 # and by what Wine printed, together:
@@ -26,6 +29,8 @@
 # ld.so" on stderr): it comes after the Windows process has ended and hides its exit code, so the run counts on the
 # strength of its report and output, with a warning on stderr (TAVLO_WINE_WARNINGS may name a file that collects
 # the warnings).
+# The files live in a folder of the wrapper's own in TMPDIR (tavlo-wine-run-*), removed as it ends. One that a
+# killed wrapper left is removed by the next wrapper: a folder at least a minute old whose lock no process holds.
 # Anything else (a program that is not a test, a caller that names its own --gtest_output) runs unchanged.
 # TAVLO_WINE names the command that runs a Windows program (default wine); the wrapper's own test replaces it.
 set -u
@@ -35,6 +40,7 @@ export LANG=${LANG:-C.UTF-8}
 WINE=${TAVLO_WINE:-wine}
 RUN_TRIES=3
 SKIP_STATUS=77
+LEFT_SECONDS=5
 
 mode=unchanged
 for arg in "${@:2}"; do
@@ -46,13 +52,46 @@ for arg in "${@:2}"; do
 done
 [ $mode != unchanged ] || exec "$WINE" "$@"
 
+# The folders of wrappers that were killed (ctest's time-out, a closed terminal) and so could not remove their own.
+# Each wrapper holds the lock in its folder while it lives; a new folder is given a minute to take it.
+sweep() {
+    local dir
+    for dir in "${TMPDIR:-/tmp}"/tavlo-wine-run-*/; do
+        [ -d "$dir" ] && [ -n "$(find "$dir" -maxdepth 0 -mmin +1 2>/dev/null)" ] || continue
+        flock -n "$dir/lock" true 2>/dev/null && rm -rf "$dir"
+    done
+}
+sweep
 work=$(mktemp -d "${TMPDIR:-/tmp}/tavlo-wine-run-XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT
+exec {lock}>"$work/lock"
+flock -n "$lock" || exit 1
 report=$work/report.xml out=$work/stdout err=$work/stderr started=$work/started
 program=$(basename "$1")
 
-run() { # command...; sets rc
-    local pid copies=()
+glob_quoted() { sed 's/[][*?\\]/\\&/g' <<<"$1"; }
+out_glob=$(glob_quoted "$out") err_glob=$(glob_quoted "$err")
+# The processes that hold the output files open, but for the copies (pids in the arguments) and their children.
+holders() {
+    local pid stat others=()
+    for pid in $(find /proc/[0-9]*/fd \( -lname "$out_glob" -o -lname "$err_glob" \) 2>/dev/null | cut -d/ -f3 |
+        sort -u); do
+        stat=$(cat "/proc/$pid/stat" 2>/dev/null) || continue
+        stat=${stat##*) } # the fields after the command's name, the parent's pid second
+        stat=${stat#* }
+        [[ " $* " == *" $pid "* || " $* " == *" ${stat%% *} "* ]] || others+=("$pid")
+    done
+    echo "${others[*]}"
+}
+describe() { # pids
+    local pid
+    for pid in "$@"; do
+        printf '%s (%s) ' "$pid" "$(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | sed 's/ *$//')"
+    done
+}
+
+run() { # command...; sets rc and left (what still held the output)
+    local pid copying copies=() until
     rm -f "$report" "$started"
     : >"$out"
     : >"$err"
@@ -60,19 +99,33 @@ run() { # command...; sets rc
     TAVLO_WINE_STARTED="Z:$started" "$WINE" "$@" "--gtest_output=xml:Z:$report" >"$out" 2>"$err" &
     pid=$!
     # Files, not pipes: a process the test leaves behind may hold them open, and only $pid is waited for. They are
-    # copied as they grow, so a test that ctest stops at its time-out shows how far it got, and each copy ends with
-    # the test's own process (polling: two copies for every test would take more inotify instances than a user has).
-    tail ---disable-inotify -s 0.1 --pid="$pid" -n +1 -f "$out" &
+    # copied as they grow, so a test that ctest stops at its time-out shows how far it got (polling: two copies for
+    # every test would take more inotify instances than a user has). The copies end with $copying, a process that
+    # ends with the wrapper at the latest, after reading the files to their end.
+    tail ---disable-inotify -s 1 --pid=$$ -f /dev/null &
+    copying=$!
+    disown $copying
+    tail ---disable-inotify -s 0.1 --pid="$copying" -n +1 -f "$out" &
     copies+=($!)
-    tail ---disable-inotify -s 0.1 --pid="$pid" -n +1 -f "$err" >&2 &
+    tail ---disable-inotify -s 0.1 --pid="$copying" -n +1 -f "$err" >&2 &
     copies+=($!)
     wait "$pid"
     rc=$?
+    # Wine closes the ended process's handles a moment later; a process the test left behind holds them on.
+    until=$((${EPOCHREALTIME/./} + LEFT_SECONDS * 1000000))
+    while left=$(holders "${copies[@]}") && [ -n "$left" ] && [ "${EPOCHREALTIME/./}" -lt $until ]; do
+        sleep 0.1
+    done
+    [ -z "$left" ] || left=$(describe $left)
+    kill "$copying"
     wait "${copies[@]}"
 }
+crash_line() {
+    grep -m1 -hE 'wine: (Unhandled|Call from .* to unimplemented function)' "$err" ||
+        grep -m1 -hE 'Unhandled exception: .* in [0-9]+-bit code' "$out"
+}
 crashed() {
-    grep -qE 'wine: (Unhandled|Call from .* to unimplemented function)' "$err" ||
-        grep -qE 'Unhandled exception: .* in [0-9]+-bit code' "$out"
+    crash_line >/dev/null
 }
 loader_crash() {
     [ "$rc" -eq 127 ] && grep -q 'Inconsistency detected by ld.so' "$err" && ! crashed
@@ -94,8 +147,11 @@ complete_report() {
 }
 problems=()
 judge_exit() {
+    if [ -n "$left" ]; then
+        problems+=("a process the test left behind still held its output ${LEFT_SECONDS} s after the test's own process ended, free to change what it shows: $left")
+    fi
     if crashed; then
-        problems+=("Wine reported an unhandled exception (the program crashed; the process ended with status $rc)")
+        problems+=("Wine reported an unhandled exception (the program crashed; the process ended with status $rc): $(crash_line)")
     elif [ "$rc" -ne 0 ] && ! loader_crash; then
         problems+=("the process ended with status $rc")
     fi
@@ -162,8 +218,8 @@ elif [ "$tests" -eq 0 ]; then
 elif [ "$failures" != 0 ] || [ "$errors" != 0 ] || grep -q '<failure' "$report"; then
     problems+=("the report names a failure")
 fi
-if grep -q '^\[  FAILED  \]' "$out"; then
-    problems+=("gtest's output names a failure (a failing SetUpTestSuite or TearDownTestSuite shows only there)")
+if failed_lines=$(grep -m3 '^\[  FAILED  \]' "$out"); then
+    problems+=("gtest's output names a failure (a failing SetUpTestSuite or TearDownTestSuite shows only there): ${failed_lines//$'\n'/ | }")
 fi
 [ ${#problems[@]} -eq 0 ] || fail
 [ "$rc" -eq 0 ] || warn_loader_crash "the test" "$@"

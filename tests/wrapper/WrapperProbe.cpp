@@ -92,14 +92,17 @@ struct EndsTheProcess {
 } endsTheProcess;
 
 // --leave-child=DIR: the probe starts a copy of itself that inherits its standard handles and lives on after it,
-// until the file DIR/child-may-end appears (or 30 s have passed). The copy marks DIR/child-started and
-// DIR/child-ended.
+// until the file DIR/child-may-end appears (or 30 s have passed), or with --child-ends-after=MS for MS ms after it
+// started. The copy marks DIR/child-started, then, as it ends, prints what would fail a test of its own (a failure
+// on stdout, Wine's crash line on stderr) and marks DIR/child-ended.
 bool LeaveChild(const std::string& dir) {
     wchar_t self[MAX_PATH];
     const DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH);
     if (length == 0 || length >= MAX_PATH)
         return false;
     std::wstring line = L"\"" + std::wstring(self) + L"\" --child-holds=" + std::wstring(dir.begin(), dir.end());
+    if (const char* after = Argument("--child-ends-after"))
+        line += L" --child-ends-after=" + std::wstring(after, after + std::strlen(after));
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -118,8 +121,17 @@ bool LeaveChild(const std::string& dir) {
 
 int HoldStandardHandles(const std::string& dir) {
     Create(dir + "/child-started");
-    for (int i = 0; i < 600 && !Exists(dir + "/child-may-end"); ++i)
-        Sleep(50);
+    if (const char* after = Argument("--child-ends-after")) {
+        Sleep(static_cast<DWORD>(std::strtoul(after, nullptr, 10)));
+    } else {
+        for (int i = 0; i < 600 && !Exists(dir + "/child-may-end"); ++i)
+            Sleep(50);
+    }
+    std::printf("[  FAILED  ] Child.Ends (printed by the process the test left behind)\n");
+    std::fflush(stdout);
+    std::fprintf(stderr, "wine: Unhandled page fault on read access to 0000000000000000 at address 0000000140001000 "
+                         "(thread 0100), starting debugger... (printed by the process the test left behind)\n");
+    std::fflush(stderr);
     Create(dir + "/child-ended");
     return 0;
 }

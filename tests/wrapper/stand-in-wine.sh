@@ -12,6 +12,7 @@
 #   silent:N      the first N runs print nothing and end with status 1, as a Wine process that died before the
 #                 program started; later runs are real (STAND_IN_RUNS names a file that counts the runs)
 #   crash:N       the same, but the first N runs print Wine's line for a crash
+#   hang          runs nothing and never ends (at most 30 s), as a test that ctest stops at its time-out
 set -u
 
 loader_line() {
@@ -70,6 +71,9 @@ crash:*)
         exit 1
     fi
     exec wine "$@"
+    ;;
+hang)
+    exec sleep 30
     ;;
 *)
     echo "stand-in-wine: unknown STAND_IN=$STAND_IN" >&2
