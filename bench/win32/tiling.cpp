@@ -9,8 +9,9 @@
 //   tiling after the image's upload. Goal: the three named tilings at most 2x the fill.
 //   Gradient references: 300 records of a 100x50 reference at its own size in 300 places, 300 one-pixel cuts of a
 //   1000x700 one in 300 places, and 300 one-pixel cuts at one spot of three 1024x768 ones in turn, and of three of
-//   distinct sizes (1000x700, 1010x730, 1020x760) in turn. Their tile by tile is a Draw of every tile under the
-//   area's clip region, which stretches only the part that shows. Goal: never above it.
+//   distinct sizes (1000x700, 1010x730, 1020x760) in turn; and 4 one-pixel cuts of a 1000x700 one, each after 300
+//   distinct opaque 8x8 images over 64x40, more images than the tiler holds. Their tile by tile is a Draw of every
+//   tile under the area's clip region, which stretches only the part that shows. Goal: never above it.
 //   Hostile blocks: the slowest paths a desk can choose, against their FILLRECT twins.
 // The source builds against the code before this tiling too, so that both can be run side by side.
 //
@@ -248,6 +249,21 @@ std::vector<Area> CyclingCuts(const std::vector<Sized>& images, int count) {
     return areas;
 }
 
+// rounds times over: each of images distinct opaque 8x8 images (first on) over 64x40, where a pattern pays, then a
+// one-pixel cut of the gradient reference at the display's middle. More images than the tiler holds, so each lets
+// the least recently used go, the reference's tile among them, while the pixels held stay within their bound.
+std::vector<Area> CutsAmongImages(DWORD first, DWORD images, const Sized& gradient, int rounds) {
+    std::vector<Area> areas;
+    for (int round = 0; round < rounds; ++round) {
+        for (DWORD i = 0; i < images; ++i) {
+            areas.push_back(Area{first + i, 0, 0, (WORD)(i * 37 % (W - 64)), (WORD)(i * 53 % (H - 40)), 64, 40});
+        }
+        areas.push_back(Area{gradient.id, (WORD)(round * 2654435761u % gradient.w), (WORD)(round * 40503u % gradient.h),
+                             W / 2, H / 2, 1, 1});
+    }
+    return areas;
+}
+
 const int kRuns = 5;
 
 void Report(Bench& b, const char* name, const Twins& twins, const char* goal, int runs = kRuns, int repeats = 3) {
@@ -374,6 +390,17 @@ int main() {
            "  [goal: tile by tile]", 2, 1);
     Report(b, "the same, 1000x700, 1010x730 and 1020x760", MakeTwins(CyclingCuts(distinct, 300)),
            "  [goal: tile by tile]", 2, 1);
+    // Let go for the images held, not for the pixels: the images then go, so that the cases below start as before.
+    const Sized among = {38, 1000, 700};
+    b.Add(among.id, among.w, among.h, 'g');
+    for (DWORD i = 0; i < 300; ++i) {
+        b.Add(400 + i, 8, 8, 'o');
+    }
+    Report(b, "1x1 cuts of a 1000x700, each after 300 distinct 8x8", MakeTwins(CutsAmongImages(400, 300, among, 4)),
+           "  [goal: tile by tile]", 2, 1);
+    for (DWORD i = 0; i < 300; ++i) {
+        b.images.RemoveImage(400 + i);
+    }
 
     printf("-- the whole display: one record against one FILLRECT of the same area\n");
     struct Case {
