@@ -537,6 +537,36 @@ TEST_F(TilePixels, ACutDrawnInPartsLeavesTheCallersClipAsItWas) {
     }
 }
 
+// A tile let go because as many images as may hold anything did: keeping it again would push one of them out, so
+// while that bound is full its cuts stretch only what shows, though the pixels would fit; with room, it is kept.
+TEST_F(TilePixels, ATileLetGoForTheBoundOnImagesIsCutInPartsWhileThatBoundIsFull) {
+    TestSurface got(512, 512), want(512, 512);
+    CRemoteImage* reference = Reference(300, 200, 100);
+    ASSERT_NE(reference, nullptr);
+    const CImageTiler& tiler = images.GetTiler();
+    // The pixels stretched for a cut; drawn: as a Draw of the tile under the cut's clip, else from the whole tile.
+    auto cut = [&](bool drawn) {
+        got.dc.FillSolidRect(&got.rect, RGB(9, 9, 9));
+        want.dc.FillSolidRect(&want.rect, RGB(9, 9, 9));
+        const uint64_t before = tiler.GetStretchedPixels();
+        EXPECT_EQ(TileOn(got, want, *reference, 7, 3, Rect{100, 100, 1, 1}, 0, !drawn), "") << drawn;
+        return tiler.GetStretchedPixels() - before;
+    };
+    EXPECT_EQ(cut(false), 200u * 100);
+    // A pattern for each of as many images: the reference's tile, the least recently used, goes for the last.
+    for (DWORD id = 1; id <= CImageTiler::TILE_HELD_IMAGES; ++id) {
+        ASSERT_NE(Raw(id, 1, 1, 'o'), nullptr);
+        Run(got, GfxBlock().Begin().Tile(id, 0, 0, 0, 0, 16, 16).Finish());
+    }
+    ASSERT_EQ(tiler.GetHeldImages(), CImageTiler::TILE_HELD_IMAGES);
+    ASSERT_LE(tiler.GetHeldPixels() + 200u * 100, CImageTiler::TILE_HELD_AREAS * 512 * 512);
+    const uint64_t held = tiler.GetHeldPixels();
+    EXPECT_EQ(cut(true), 1u);
+    EXPECT_EQ(tiler.GetHeldPixels(), held);
+    images.RemoveImage(1);
+    EXPECT_EQ(cut(false), 200u * 100);
+}
+
 TEST_F(TilePixels, ATileStretchedAgainUsesNothingMadeFromTheOneBefore) {
     // Taller than the surface, the tile holds only the rows that the area shows, stretched again for each phase
     // that shows other rows; the pattern that lays its narrow width must be made again from them.
