@@ -398,7 +398,8 @@ void CImageTiler::TileGradient(CDC* dc, CRemoteImage& image, CRemoteImage& gradi
         held.bottom = (LONG)std::min<int64_t>(area.bottom, y.heldStart + y.heldLength);
     }
     const Source source = {stretched, nullptr, x.heldLength, y.heldLength, nullptr, stretched};
-    // A tile too large to keep is tiled with nothing kept, not with what was made from the tile kept before.
+    // A tile too large to keep is tiled with nothing kept, not with what was made from the tile kept before. (Its
+    // pixels exceed the share a pattern or block may take, so its plan is tile by tile in any case.)
     TileFrom(dc, source, unkept ? nullptr : &key, stamp, held, x.heldStart, y.heldStart, visible);
 }
 
