@@ -116,6 +116,23 @@
 //   0.91-0.95x and 1.00-1.02x (before 0.83-0.93x and 0.84-1.18x). A further run, small frames before / now: masked
 //   32x32 1.3x / 1.4x, masked 255x63 3.0x / 2.5x, cuts of a masked 4096x63 1.0x / 1.6x, opaque 32x32 0.6x / 0.5x.
 //   Their code is not changed, and in-process (tiling.cpp) they measure the same before and now.
+// A tile let go for the bound on images also cut in parts while that bound is full (no frame here lets a tile go for
+// it: each round's uploads replace the images, and what the tiler held for the old ones goes): `make bench` with
+// main at c57d2f6 as "before" (load 2.7 to 1.5), best of the rounds, before / now:
+//                                   TILEIMAGE               against its twin      against one DRAWIMAGE per tile
+//   100x50 at its own size          2.16 / 2.36 ms          1.0x / 0.8x           0.07x / 0.08x
+//   1x1 cuts of a 1000x700          2.03 / 2.42 ms          1.1x / 1.1x           0.91x / 0.97x
+//   1x1 cuts of three 1024x768      1.84 / 1.86 ms          0.8x / 0.9x           0.94x / 0.84x
+//   1x1 cuts of three distinct      1.99 / 2.18 ms          1.0x / 1.1x           0.73x / 0.95x
+//     sizes
+//   The worst round of the 1000x700 cuts, the one that keeps its tile again, 27.5 / 29.2 ms. The small frames, before /
+//   now against their twins: masked 32x32 1.5x / 1.3x, masked 255x63 2.5x / 2.8x, cuts of a masked 4096x63 1.1x /
+//   1.3x, opaque 32x32 0.6x / 0.7x, 200 masked 24x24 1.2x / 1.0x, hostile cuts 1.9x / 1.9x, hostile 2000 distinct
+//   5.2x / 4.9x; every whole-display run under 25 ms. The gradient reference 1x1 over 256x256 read 1.80 / 3.37 ms
+//   (1.1x / 1.9x), and 1.57 / 2.96 ms in a run right after (load 3.6); this build run as both "before" and "after"
+//   next (load 5.4) gave 1.62-1.64 ms (1.0-1.1x), and in-process it costs 0.005 ms either way: the frame's round
+//   trip, not its tiling. `make bench` before the change (load 6.7 to 1.1), main's build in both places: the four
+//   gradient frames above 1.5-2.2 ms at best, the 1x1 over 256x256 2.04 and 1.53 ms.
 #include "bench/win32/BenchClock.h"
 #include "display/ImagePixels.h"
 #include "resources/resource.h"

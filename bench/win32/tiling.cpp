@@ -9,8 +9,9 @@
 //   tiling after the image's upload. Goal: the three named tilings at most 2x the fill.
 //   Gradient references: 300 records of a 100x50 reference at its own size in 300 places, 300 one-pixel cuts of a
 //   1000x700 one in 300 places, and 300 one-pixel cuts at one spot of three 1024x768 ones in turn, and of three of
-//   distinct sizes (1000x700, 1010x730, 1020x760) in turn. Their tile by tile is a Draw of every tile under the
-//   area's clip region, which stretches only the part that shows. Goal: never above it.
+//   distinct sizes (1000x700, 1010x730, 1020x760) in turn; and 4 one-pixel cuts of a 1000x700 one, each after 300
+//   distinct opaque 8x8 images over 64x40, more images than the tiler holds. Their tile by tile is a Draw of every
+//   tile under the area's clip region, which stretches only the part that shows. Goal: never above it.
 //   Hostile blocks: the slowest paths a desk can choose, against their FILLRECT twins.
 // The source builds against the code before this tiling too, so that both can be run side by side.
 //
@@ -87,6 +88,21 @@
 //   1.14-1.23x / 1.15-1.27x, gradient reference 1x1 over 256x256 0.73-0.85x / 0.67-0.68x, the demo page 0.74-0.76x
 //   / 0.72x tile by tile; gradient reference 100x50 over the display 1.05-1.18x / 1.28-1.29x, whose path (a kept
 //   tile and its pattern) this change does not touch.
+// A tile let go for the bound on images, not on pixels, also cut in parts while that bound is full: main at c57d2f6
+// and this code, this source built against each, two runs of each in turn (load 0.3 to 1.3), before -> now:
+//   1x1 cuts of a 1000x700, each after    46.0-46.4 -> 3.5-5.9 ms       4.1-4.3x -> 0.28-0.31x tile by tile
+//   300 distinct 8x8                      34x -> 2.8-3.4x the fill
+//   Each cut stretched the whole tile again, about 10 ms; now it costs a Draw of its part until the parts have cost
+//   the whole tile (about 1,360 one-pixel cuts), which is then stretched once and kept. The images alone take
+//   about 3.5 ms: a pattern made for each, as they cycle through more than the tiler holds.
+//   `make bench` before (main, load 6.7 to 1.1) and after (load 2.7 to 1.5), before / now: the new case 0.34x tile by
+//   tile (3.7 ms); against the fill, masked 32x32 at its own size 1.62x / 1.61x, masked 255x63 6.84x / 6.81x, cuts of
+//   a masked 4096x63 1.64x / 1.66x, opaque 32x32 0.49x / 0.54x, 200 masked 24x24 2.47x / 2.49x, ten times over 2.48x
+//   / 2.41x, the demo page 0.75x / 0.73x tile by tile; gradient 100x50 at its own size 0.52x / 0.53x, cuts of a
+//   1000x700 0.72x / 0.75x, of three 1024x768 0.68x / 0.74x, of three distinct sizes 1.20x / 1.21x; the whole
+//   display 1x1 RGB 1.24x / 1.20x, 8x8 RGB 1.26x / 1.32x, 1x1 RGBA 1.18x / 1.21x, 8x8 RGBA 12.9x / 11.3x, 64x48
+//   RGBA 13.4x / 11.7x, 300x200 RGB 1.65x / 1.53x, gradient reference 1x1 0.83x / 0.97x, 100x50 1.23x / 1.28x;
+//   hostile cuts of a 4096x4096 1.97x / 1.80x, 2000 distinct at their own size 3.06x / 2.35x, over 64x64 8.0x / 8.7x.
 #include "DeskDemo.h"
 #include "bench/win32/BenchClock.h"
 #include "display/GfxCommands.h"
@@ -248,6 +264,21 @@ std::vector<Area> CyclingCuts(const std::vector<Sized>& images, int count) {
     return areas;
 }
 
+// rounds times over: each of images distinct opaque 8x8 images (first on) over 64x40, where a pattern pays, then a
+// one-pixel cut of the gradient reference at the display's middle. More images than the tiler holds, so each lets
+// the least recently used go, the reference's tile among them, while the pixels held stay within their bound.
+std::vector<Area> CutsAmongImages(DWORD first, DWORD images, const Sized& gradient, int rounds) {
+    std::vector<Area> areas;
+    for (int round = 0; round < rounds; ++round) {
+        for (DWORD i = 0; i < images; ++i) {
+            areas.push_back(Area{first + i, 0, 0, (WORD)(i * 37 % (W - 64)), (WORD)(i * 53 % (H - 40)), 64, 40});
+        }
+        areas.push_back(Area{gradient.id, (WORD)(round * 2654435761u % gradient.w), (WORD)(round * 40503u % gradient.h),
+                             W / 2, H / 2, 1, 1});
+    }
+    return areas;
+}
+
 const int kRuns = 5;
 
 void Report(Bench& b, const char* name, const Twins& twins, const char* goal, int runs = kRuns, int repeats = 3) {
@@ -374,6 +405,17 @@ int main() {
            "  [goal: tile by tile]", 2, 1);
     Report(b, "the same, 1000x700, 1010x730 and 1020x760", MakeTwins(CyclingCuts(distinct, 300)),
            "  [goal: tile by tile]", 2, 1);
+    // Let go for the images held, not for the pixels: the images then go, so that the cases below start as before.
+    const Sized among = {38, 1000, 700};
+    b.Add(among.id, among.w, among.h, 'g');
+    for (DWORD i = 0; i < 300; ++i) {
+        b.Add(400 + i, 8, 8, 'o');
+    }
+    Report(b, "1x1 cuts of a 1000x700, each after 300 distinct 8x8", MakeTwins(CutsAmongImages(400, 300, among, 4)),
+           "  [goal: tile by tile]", 2, 1);
+    for (DWORD i = 0; i < 300; ++i) {
+        b.images.RemoveImage(400 + i);
+    }
 
     printf("-- the whole display: one record against one FILLRECT of the same area\n");
     struct Case {

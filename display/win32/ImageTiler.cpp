@@ -352,12 +352,12 @@ void CImageTiler::TileGradient(CDC* dc, CRemoteImage& image, CRemoteImage& gradi
     if (!stretched || entry->gradientStamp != gradient.GetStamp() || !SameStretches(entry->axisX, x) ||
         !SameStretches(entry->axisY, y)) {
         // Stretching is what drawing the tile costs: it is done once and kept, whatever the area; but a tile let
-        // go to make room pushes another out when kept again, so the parts that show are stretched until they
-        // have cost as much as it does.
+        // go to make room pushes another out when kept again, past either bound, so the parts that show are
+        // stretched until they have cost as much as it does.
         const uint64_t whole = (uint64_t)x.heldLength * y.heldLength;
         const bool keep = whole <= visible; // always so for a shared tile, each side within the surface's
         Evicted* evicted = shared ? FindEvicted(key) : nullptr;
-        if (evicted && m_held + whole > TILE_HELD_AREAS * visible) {
+        if (evicted && (m_entries.size() >= TILE_HELD_IMAGES || m_held + whole > TILE_HELD_AREAS * visible)) {
             const uint64_t parts = CountTileParts(area, firstX, firstY, image.GetWidth(), image.GetHeight());
             const uint64_t shown = (uint64_t)(area.right - area.left) * (uint64_t)(area.bottom - area.top);
             const uint64_t part = shown + parts * TILE_CUT_COST;
@@ -398,7 +398,8 @@ void CImageTiler::TileGradient(CDC* dc, CRemoteImage& image, CRemoteImage& gradi
         held.bottom = (LONG)std::min<int64_t>(area.bottom, y.heldStart + y.heldLength);
     }
     const Source source = {stretched, nullptr, x.heldLength, y.heldLength, nullptr, stretched};
-    // A tile too large to keep is tiled with nothing kept, not with what was made from the tile kept before.
+    // A tile too large to keep is tiled with nothing kept, not with what was made from the tile kept before. (Its
+    // pixels exceed the share a pattern or block may take, so its plan is tile by tile in any case.)
     TileFrom(dc, source, unkept ? nullptr : &key, stamp, held, x.heldStart, y.heldStart, visible);
 }
 

@@ -17,11 +17,12 @@
 // tile it like an image. A tile that fits the surface is stretched whole, so that every cut of it shows the whole
 // tile's pixels: Wine takes the scale of a stretch cut by a clip from the part that shows, and such a cut differs
 // from the same cut of the whole tile by up to 4 a channel. The exception is a tile held whole both ways that was
-// let go to make room and would push others out if kept again: then each tile's part that the area shows is
-// stretched straight onto the surface under the area's clip, as a Draw of it would be, and nothing is kept, until
-// those parts have cost as much as the whole tile (their pixels and TILE_CUT_COST a part); then it is stretched
-// and kept. Cuts cycling through more references than the bounds hold thus cost about a Draw of each part. The
-// image manager owns the tiler and tells it when an image goes.
+// let go to make room and would push others out if kept again, past the bound on pixels or the one on images: then
+// each tile's part that the area shows is stretched straight onto the surface under the area's clip, as a Draw of
+// it would be, and nothing is kept, until those parts have cost as much as the whole tile (their pixels and
+// TILE_CUT_COST a part); then it is stretched and kept. Cuts of references among more tiles, patterns and blocks
+// than the bounds hold thus cost about a Draw of each part. The image manager owns the tiler and tells it when an
+// image goes.
 #pragma once
 
 #include "display/TileGeometry.h"

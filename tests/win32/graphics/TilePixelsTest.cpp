@@ -501,6 +501,72 @@ TEST_F(TilePixels, CutsOfMoreReferencesThanTheBoundsHoldStretchWhatShows) {
     EXPECT_EQ(tiler.GetStretchedPixels() - before, 1010u * 730);
 }
 
+// A cut drawn in parts narrows the surface's clip to its area while it stretches them. The caller's clip, none or a
+// region, must be in place again afterwards: what the frame draws next is cut to neither the area nor past it.
+TEST_F(TilePixels, ACutDrawnInPartsLeavesTheCallersClipAsItWas) {
+    // The bounds of this surface cannot hold all three tiles: the first is let go for the third.
+    const DWORD ids[] = {130, 131, 132};
+    ASSERT_NE(Reference(ids[0], 60, 40), nullptr);
+    ASSERT_NE(Reference(ids[1], 62, 44), nullptr);
+    ASSERT_NE(Reference(ids[2], 64, 46), nullptr);
+    for (DWORD id : ids) {
+        Run(fast, GfxBlock().Begin().Tile(id, 1, 1, 5, 5, 1, 1).Finish());
+    }
+    // Two bands: the clip box is the whole surface, so the tile is still held whole both ways.
+    CRgn bands, lower;
+    ASSERT_TRUE(bands.CreateRectRgn(0, 0, W, 20) && lower.CreateRectRgn(0, 28, W, H));
+    ASSERT_EQ(bands.CombineRgn(&bands, &lower, RGN_OR), COMPLEXREGION);
+    const struct {
+        const char* name;
+        CRgn* clip;
+    } cases[] = {{"no clip", nullptr}, {"two bands", &bands}};
+    const GfxBlock fill = GfxBlock().Begin().FillRgb(0, 0, W - 1, H - 1, 200, 100, 50).Finish();
+    for (const auto& c : cases) {
+        background.Onto(fast);
+        background.Onto(slow);
+        fast.dc.SelectClipRgn(c.clip);
+        slow.dc.SelectClipRgn(c.clip);
+        const uint64_t stretched = images.GetTiler().GetStretchedPixels();
+        Run(fast, GfxBlock().Begin().Tile(ids[0], 7, 3, 10, 30, 1, 1).Finish());
+        EXPECT_EQ(images.GetTiler().GetStretchedPixels() - stretched, 1u) << c.name << ": drawn in parts";
+        Run(fast, fill);
+        Run(slow, fill);
+        fast.dc.SelectClipRgn(nullptr);
+        slow.dc.SelectClipRgn(nullptr);
+        EXPECT_EQ(FirstDifference(fast.Read(), slow.Read(), W, H, 0, "the fill alone"), "") << c.name;
+    }
+}
+
+// A tile let go because as many images as may hold anything did: keeping it again would push one of them out, so
+// while that bound is full its cuts stretch only what shows, though the pixels would fit; with room, it is kept.
+TEST_F(TilePixels, ATileLetGoForTheBoundOnImagesIsCutInPartsWhileThatBoundIsFull) {
+    TestSurface got(512, 512), want(512, 512);
+    CRemoteImage* reference = Reference(300, 200, 100);
+    ASSERT_NE(reference, nullptr);
+    const CImageTiler& tiler = images.GetTiler();
+    // The pixels stretched for a cut; drawn: as a Draw of the tile under the cut's clip, else from the whole tile.
+    auto cut = [&](bool drawn) {
+        got.dc.FillSolidRect(&got.rect, RGB(9, 9, 9));
+        want.dc.FillSolidRect(&want.rect, RGB(9, 9, 9));
+        const uint64_t before = tiler.GetStretchedPixels();
+        EXPECT_EQ(TileOn(got, want, *reference, 7, 3, Rect{100, 100, 1, 1}, 0, !drawn), "") << drawn;
+        return tiler.GetStretchedPixels() - before;
+    };
+    EXPECT_EQ(cut(false), 200u * 100);
+    // A pattern for each of as many images: the reference's tile, the least recently used, goes for the last.
+    for (DWORD id = 1; id <= CImageTiler::TILE_HELD_IMAGES; ++id) {
+        ASSERT_NE(Raw(id, 1, 1, 'o'), nullptr);
+        Run(got, GfxBlock().Begin().Tile(id, 0, 0, 0, 0, 16, 16).Finish());
+    }
+    ASSERT_EQ(tiler.GetHeldImages(), CImageTiler::TILE_HELD_IMAGES);
+    ASSERT_LE(tiler.GetHeldPixels() + 200u * 100, CImageTiler::TILE_HELD_AREAS * 512 * 512);
+    const uint64_t held = tiler.GetHeldPixels();
+    EXPECT_EQ(cut(true), 1u);
+    EXPECT_EQ(tiler.GetHeldPixels(), held);
+    images.RemoveImage(1);
+    EXPECT_EQ(cut(false), 200u * 100);
+}
+
 TEST_F(TilePixels, ATileStretchedAgainUsesNothingMadeFromTheOneBefore) {
     // Taller than the surface, the tile holds only the rows that the area shows, stretched again for each phase
     // that shows other rows; the pattern that lays its narrow width must be made again from them.
