@@ -69,19 +69,23 @@ flock -n "$lock" || exit 1
 report=$work/report.xml out=$work/stdout err=$work/stderr started=$work/started
 program=$(basename "$1")
 
-glob_quoted() { sed 's/[][*?\\]/\\&/g' <<<"$1"; }
-out_glob=$(glob_quoted "$out") err_glob=$(glob_quoted "$err")
-# The processes that hold the output files open, but for the copies (pids in the arguments) and their children.
-holders() {
-    local pid stat others=()
-    for pid in $(find /proc/[0-9]*/fd \( -lname "$out_glob" -o -lname "$err_glob" \) 2>/dev/null | cut -d/ -f3 |
-        sort -u); do
-        stat=$(cat "/proc/$pid/stat" 2>/dev/null) || continue
+# The output files as patterns for find's -lname (a TMPDIR may hold a pattern's special characters).
+out_glob=$(sed 's/[][*?\\]/\\&/g' <<<"$out") err_glob=${out_glob%stdout}stderr
+# Sets left to the processes that hold the output files open, but for the copies (pids in the arguments) and their
+# children. No command substitutions: this runs once for every test.
+find_holders() {
+    local fd pid stat
+    local -A seen=()
+    left=
+    while read -r fd; do
+        pid=${fd#/proc/} pid=${pid%%/*}
+        [ -z "${seen[$pid]:-}" ] || continue
+        seen[$pid]=1
+        { read -r stat <"/proc/$pid/stat"; } 2>/dev/null || continue
         stat=${stat##*) } # the fields after the command's name, the parent's pid second
         stat=${stat#* }
-        [[ " $* " == *" $pid "* || " $* " == *" ${stat%% *} "* ]] || others+=("$pid")
-    done
-    echo "${others[*]}"
+        [[ " $* " == *" $pid "* || " $* " == *" ${stat%% *} "* ]] || left+=" $pid"
+    done < <(find /proc/[0-9]*/fd \( -lname "$out_glob" -o -lname "$err_glob" \) 2>/dev/null)
 }
 describe() { # pids
     local pid
@@ -105,15 +109,15 @@ run() { # command...; sets rc and left (what still held the output)
     tail ---disable-inotify -s 1 --pid=$$ -f /dev/null &
     copying=$!
     disown $copying
-    tail ---disable-inotify -s 0.1 --pid="$copying" -n +1 -f "$out" &
+    tail ---disable-inotify -s 0.05 --pid="$copying" -n +1 -f "$out" &
     copies+=($!)
-    tail ---disable-inotify -s 0.1 --pid="$copying" -n +1 -f "$err" >&2 &
+    tail ---disable-inotify -s 0.05 --pid="$copying" -n +1 -f "$err" >&2 &
     copies+=($!)
     wait "$pid"
     rc=$?
     # Wine closes the ended process's handles a moment later; a process the test left behind holds them on.
     until=$((${EPOCHREALTIME/./} + LEFT_SECONDS * 1000000))
-    while left=$(holders "${copies[@]}") && [ -n "$left" ] && [ "${EPOCHREALTIME/./}" -lt $until ]; do
+    while find_holders "${copies[@]}" && [ -n "$left" ] && [ "${EPOCHREALTIME/./}" -lt $until ]; do
         sleep 0.1
     done
     [ -z "$left" ] || left=$(describe $left)
