@@ -24,6 +24,7 @@ have_pkg libgtest-dev || need+=(libgtest-dev)
 have_pkg libbenchmark-dev || need+=(libbenchmark-dev)
 have_pkg fonts-ipafont-gothic || need+=(fonts-ipafont-gothic)
 have_pkg fonts-dejavu-core || need+=(fonts-dejavu-core)
+have_pkg fonts-wine || need+=(fonts-wine)
 have_cmd clang-format || need+=(clang-format)
 
 if [ ${#need[@]} -gt 0 ]; then

@@ -79,7 +79,7 @@ if [ -f build/win/CMakeCache.txt ]; then
     fi
     if xvfb_start; then
         trap 'wine_server_stop; xvfb_stop' EXIT
-        wine_prefix "$ROOT/build/win/wineprefix"
+        wine_prefix "$ROOT/build/win/wineprefix" || failed+=("wine prefix")
         wine_server_start
         # The native desk can send from 127.0.0.2 and .3, which a Wine process cannot.
         [ -x "$ROOT/build/native/bin/testdesk" ] && export TAVLO_NATIVE_TESTDESK="$ROOT/build/native/bin/testdesk"
