@@ -13,9 +13,11 @@ tavlo_jobs() {
     fi
 }
 
-# make prints its directory changes in every make it starts below make run: cmake's build is one.
-BUILD_NOISE='^g?make(\[[0-9]+\])?: (Entering|Leaving) directory'
-BUILD_NOISE+='|^g?make(\[[0-9]+\])?: (\*\*\* \[.*\] Error [0-9]+|\*\*\* Waiting for unfinished jobs|Nothing to be done)'
+# A make started by another (cmake's build, under make run) prints its directory changes; under make -jN it says
+# that it takes its own -j (JOBS). make's "Error N" lines only repeat that a target failed: the compiler said why.
+BUILD_NOISE='^g?make(\[[0-9]+\])?: ((Entering|Leaving) directory|Nothing to be done)'
+BUILD_NOISE+='|^g?make(\[[0-9]+\])?: warning: (-j[0-9]* forced in submake|jobserver unavailable)'
+BUILD_NOISE+='|^g?make(\[[0-9]+\])?: \*\*\* (\[.*\] Error [0-9]+|Waiting for unfinished jobs)'
 BUILD_NOISE+='|^\[ *[0-9]+%\] |^Consolidate compiler generated|^Scanning dependencies|^-- '
 
 build_quietly() {
