@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cwchar>
 #include <string>
 
 using testsupport::SurfacePixels;
@@ -66,12 +67,13 @@ TEST(SymbolFonts, TheCloseButtonShowsACross) {
         HBITMAP bitmap = ::CreateCompatibleBitmap(screen, size, size);
         HGDIOBJ old = ::SelectObject(dc, bitmap);
         RECT button = {0, 0, size, size};
-        ASSERT_TRUE(::DrawFrameControl(dc, &button, DFC_CAPTION, DFCS_CAPTIONCLOSE));
+        const BOOL drawn = ::DrawFrameControl(dc, &button, DFC_CAPTION, DFCS_CAPTIONCLOSE);
         const SurfacePixels pixels(dc, 0, 0, size, size);
         ::SelectObject(dc, old);
         ::DeleteObject(bitmap);
         ::DeleteDC(dc);
         ::ReleaseDC(nullptr, screen);
+        ASSERT_TRUE(drawn);
 
         // Inside the button's raised edge, which is dark on two sides only.
         const int edge = 2;
