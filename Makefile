@@ -1,4 +1,5 @@
 # The two commands: `make run` builds and starts the monitor, `make test` builds everything and runs every test.
+# JOBS (make test JOBS=4, or from the environment) caps the compile jobs and tests run at once; every core by default.
 .PHONY: run test demo bench format clean
 
 run:

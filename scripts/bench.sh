@@ -3,14 +3,15 @@
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 cd "$ROOT"
-JOBS=$(nproc 2>/dev/null || echo 2)
+source "$ROOT/scripts/common.sh"
+tavlo_jobs || exit 1
 "$ROOT/scripts/setup.sh"
 source "$ROOT/scripts/wine-env.sh"
 [ -f build/bench/CMakeCache.txt ] || cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DTAVLO_TESTS=OFF >/dev/null
 [ -f build/win/CMakeCache.txt ] || cmake -S . -B build/win -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-mingw64.cmake" >/dev/null
-cmake --build build/bench -j "$JOBS"
-cmake --build build/win -j "$JOBS"
+build_quietly build/bench -j "$JOBS"
+build_quietly build/win -j "$JOBS"
 echo "machine: $(uname -m), $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs)"
 for b in build/bench/bin/bench_*; do
     [ -x "$b" ] && "$b"

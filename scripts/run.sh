@@ -2,39 +2,49 @@
 # make run: builds the program and starts it (under Wine where not on Windows).
 # make demo: the same, with two demonstration desks of the test desk announcing themselves beside it.
 # Without an X display it says so; XVFB=1 runs it on a private virtual display instead.
+# It prints its progress, the demonstration desks and their password, and errors: no build noise.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 cd "$ROOT"
+source "$ROOT/scripts/common.sh"
 demo=0
 [ "${1:-}" = "--demo" ] && demo=1
-JOBS=$(nproc 2>/dev/null || echo 2)
+me=${RUN_TARGET:-run}
+tavlo_jobs || exit 1
+build_failed() {
+    echo "$me: the build failed (its errors are above)" >&2
+    exit 1
+}
 
 case "$(uname -s)" in
 MINGW*|MSYS*|CYGWIN*)
-    cmake -S . -B build/win-native >/dev/null && cmake --build build/win-native -j "$JOBS" --target TavloMonitor
+    echo "$me: building the monitor..."
+    cmake -S . -B build/win-native >/dev/null && build_quietly build/win-native -j "$JOBS" --target TavloMonitor \
+        || build_failed
     exec build/win-native/bin/TavloMonitor.exe ;;
 esac
 
 # Said before anything is built, so that nobody waits for a build that cannot be shown.
 if [ "${XVFB:-0}" != "1" ] && [ -z "${DISPLAY:-}" ]; then
     echo "There is no X display to show the monitor on (DISPLAY is not set)."
-    echo "Run it from a desktop session, or use 'make ${RUN_TARGET:-run} XVFB=1' to run it on a virtual display."
+    echo "Run it from a desktop session, or use 'make $me XVFB=1' to run it on a virtual display."
     exit 1
 fi
 "$ROOT/scripts/setup.sh"
 source "$ROOT/scripts/wine-env.sh"
+if [ $demo -eq 1 ]; then
+    echo "$me: building the test desk..."
+    if [ ! -f build/native-run/CMakeCache.txt ]; then
+        cmake -S . -B build/native-run -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVLO_BENCH=OFF >/dev/null || build_failed
+    fi
+    build_quietly build/native-run -j "$JOBS" --target testdesk || build_failed
+fi
+echo "$me: building the monitor..."
 if [ ! -f build/win/CMakeCache.txt ]; then
     cmake -S . -B build/win -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-mingw64.cmake" >/dev/null
+        -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-mingw64.cmake" >/dev/null || build_failed
 fi
-targets=(--target TavloMonitor)
-if [ $demo -eq 1 ]; then
-    if [ ! -f build/native-run/CMakeCache.txt ]; then
-        cmake -S . -B build/native-run -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVLO_BENCH=OFF >/dev/null
-    fi
-    cmake --build build/native-run -j "$JOBS" --target testdesk
-fi
-cmake --build build/win -j "$JOBS" "${targets[@]}"
+build_quietly build/win -j "$JOBS" --target TavloMonitor || build_failed
 
 DESK_PIDS=()
 cleanup() {
@@ -60,4 +70,5 @@ if [ $demo -eq 1 ]; then
     echo "demo: \"Demo Desk\" announces itself on 127.0.0.1 and \"Locked Demo Desk\" on 127.0.0.2"
     echo "demo: the password of \"Locked Demo Desk\" is: $password"
 fi
+echo "$me: starting the monitor"
 wine build/win/bin/TavloMonitor.exe

@@ -24,13 +24,20 @@ have_pkg libgtest-dev || need+=(libgtest-dev)
 have_pkg libbenchmark-dev || need+=(libbenchmark-dev)
 have_pkg fonts-ipafont-gothic || need+=(fonts-ipafont-gothic)
 have_pkg fonts-dejavu-core || need+=(fonts-dejavu-core)
+have_pkg fonts-wine || need+=(fonts-wine)
 have_cmd clang-format || need+=(clang-format)
 
 if [ ${#need[@]} -gt 0 ]; then
-    echo "setup: installing ${need[*]}"
+    echo "setup: installing ${need[*]}..."
     sudo=""
     [ "$(id -u)" -eq 0 ] || sudo="sudo"
     export DEBIAN_FRONTEND=noninteractive
-    $sudo apt-get update -q
-    $sudo apt-get install -y -q "${need[@]}"
+    # apt's transcript goes to a log that is shown when it fails (sudo asks for a password on the terminal).
+    log=$(mktemp "${TMPDIR:-/tmp}/tavlo-setup-XXXXXX")
+    if ! { $sudo apt-get update -q && $sudo apt-get install -y -q "${need[@]}"; } >"$log" 2>&1; then
+        echo "setup: the installation failed; the end of apt's transcript ($log):" >&2
+        tail -n 30 "$log" >&2
+        exit 1
+    fi
+    rm -f "$log"
 fi

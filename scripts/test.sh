@@ -7,7 +7,8 @@
 set -uo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 cd "$ROOT"
-JOBS=$(nproc 2>/dev/null || echo 2)
+source "$ROOT/scripts/common.sh"
+tavlo_jobs || exit 1
 FUZZ_SECONDS=${FUZZ_SECONDS:-20}
 
 "$ROOT/scripts/setup.sh" || { echo "test: set-up failed"; exit 1; }
@@ -22,8 +23,7 @@ configure_build() { # name, extra cmake args...
     if [ ! -f "$dir/CMakeCache.txt" ]; then
         cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null || return 1
     fi
-    cmake --build "$dir" -j "$JOBS" 2>&1 | grep -Ev '^g?make\[[0-9]+\]|^\[ *[0-9]+%\]|^Consolidate compiler generated|^Scanning dependencies' 
-    return "${PIPESTATUS[0]}"
+    build_quietly "$dir" -j "$JOBS"
 }
 
 echo "== build: native (g++, ASan+UBSan)"
@@ -79,7 +79,7 @@ if [ -f build/win/CMakeCache.txt ]; then
     fi
     if xvfb_start; then
         trap 'wine_server_stop; xvfb_stop' EXIT
-        wine_prefix "$ROOT/build/win/wineprefix"
+        wine_prefix "$ROOT/build/win/wineprefix" || failed+=("wine prefix")
         wine_server_start
         # The native desk can send from 127.0.0.2 and .3, which a Wine process cannot.
         [ -x "$ROOT/build/native/bin/testdesk" ] && export TAVLO_NATIVE_TESTDESK="$ROOT/build/native/bin/testdesk"

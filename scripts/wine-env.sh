@@ -1,5 +1,6 @@
 # Sourced by the scripts that run the Windows build under Wine.
-# wine_prefix <dir>: makes (once) and exports the Wine prefix with the settings that make pixels repeatable.
+# wine_prefix <dir>: makes (once) and exports the Wine prefix with the settings that make pixels repeatable and the
+#   symbol faces Wine draws its own controls with.
 # xvfb_start / xvfb_stop: a private Xvfb display (the server picks a free number itself).
 # wine_server_start / wine_server_stop: a persistent wineserver with the prefix's services and its desktop started,
 # so that nothing Wine starts for itself inherits a test's output.
@@ -12,17 +13,60 @@ export LANG=C.UTF-8
 
 XVFB_PID=""
 
+# The faces Wine's own drawing takes from its fonts package: Marlett (the caption buttons' glyphs) and Symbol (rich
+# edit's bullets); without them it draws letters of a text face ("r" for the close button). This Wine loads
+# fontconfig's fonts and the prefix's windows\Fonts, not its own font folder, so the prefix gets a copy of these two,
+# and only these: the package's text faces (Tahoma, MS Sans Serif...) would change the dialogs' text.
+WINE_SYMBOL_FONTS=(marlett.ttf symbol.ttf)
+
+# Prints Wine's font folder: <wine's prefix>/share/wine/fonts beside the wine command (or beside where its link
+# leads), or Debian's. Fails, naming what is missing, unless one of them holds every face.
+wine_font_dir() {
+    local wine_cmd dir font missing seen=" " tried=()
+    local dirs=()
+    if wine_cmd=$(command -v wine); then
+        dirs+=("$(dirname "$wine_cmd")/../share/wine/fonts")
+        dirs+=("$(dirname "$(readlink -f "$wine_cmd")")/../share/wine/fonts")
+    fi
+    dirs+=(/usr/share/wine/fonts)
+    for dir in "${dirs[@]}"; do
+        dir=$(cd "$dir" 2>/dev/null && pwd -P) || continue
+        case $seen in *" $dir "*) continue ;; esac
+        seen+="$dir "
+        missing=()
+        for font in "${WINE_SYMBOL_FONTS[@]}"; do
+            [ -f "$dir/$font" ] || missing+=("$font")
+        done
+        if [ ${#missing[@]} -eq 0 ]; then
+            echo "$dir"
+            return 0
+        fi
+        tried+=("$dir has no ${missing[*]}")
+    done
+    [ ${#tried[@]} -gt 0 ] || tried=("no font folder of Wine's in ${dirs[*]}")
+    echo "wine: Wine's symbol fonts were not found: $(IFS=';'; echo "${tried[*]}") (Debian's fonts-wine has them)" >&2
+    return 1
+}
+
 wine_prefix() {
     export WINEPREFIX="$1"
     local stamp="$WINEPREFIX/.tavlo-prefix"
-    local want
-    want=$(cksum < "$TAVLO_ROOT/scripts/wineprefix.reg")
+    local fonts want font
+    fonts=$(wine_font_dir) || return 1
+    # The settings and the faces (names and contents): a prefix made with others, by an earlier checkout or from
+    # another fonts package, is prepared again.
+    want="$(cksum < "$TAVLO_ROOT/scripts/wineprefix.reg") $(cd "$fonts" && cksum "${WINE_SYMBOL_FONTS[@]}")"
     if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$want" ]; then
         return 0
     fi
-    echo "wine: preparing the prefix $WINEPREFIX"
+    echo "wine: preparing the Wine prefix $WINEPREFIX"
     mkdir -p "$WINEPREFIX"
     wineboot -i >/dev/null 2>&1 || true
+    # Every Wine process reads the folder when it starts: no registration or font cache to refresh.
+    mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+    for font in "${WINE_SYMBOL_FONTS[@]}"; do
+        cp "$fonts/$font" "$WINEPREFIX/drive_c/windows/Fonts/$font" || return 1
+    done
     wine regedit /S "$(winepath -w "$TAVLO_ROOT/scripts/wineprefix.reg" 2>/dev/null)" >/dev/null 2>&1
     wineserver -w
     echo "$want" > "$stamp"
