@@ -154,8 +154,9 @@ judge_exit() {
     if [ -n "$left" ]; then
         problems+=("a process the test left behind still held its output ${LEFT_SECONDS} s after the test's own process ended, free to change what it shows: $left")
     fi
-    if crashed; then
-        problems+=("Wine reported an unhandled exception (the program crashed; the process ended with status $rc): $(crash_line)")
+    local line
+    if line=$(crash_line); then
+        problems+=("Wine reported an unhandled exception (the program crashed; the process ended with status $rc): $line")
     elif [ "$rc" -ne 0 ] && ! loader_crash; then
         problems+=("the process ended with status $rc")
     fi
