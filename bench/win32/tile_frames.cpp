@@ -133,6 +133,11 @@
 //   next (load 5.4) gave 1.62-1.64 ms (1.0-1.1x), and in-process it costs 0.005 ms either way: the frame's round
 //   trip, not its tiling. `make bench` before the change (load 6.7 to 1.1), main's build in both places: the four
 //   gradient frames above 1.5-2.2 ms at best, the 1x1 over 256x256 2.04 and 1.53 ms.
+// Once more on review, the same two builds in turn, two runs each (load 0.7 to 1.4), best of the rounds against its
+// twin, before / now: gradient reference 1x1 over 256x256 1.1x, 1.0x (1.84, 2.06 ms) / 0.9x, 1.0x (1.34, 1.46 ms);
+// 1x1 RGB over the display 1.0x, 0.9x / 1.2x, 1.0x; masked 32x32 at its own size 1.4x, 1.3x / 1.2x, 1.4x; opaque
+// 32x32 0.8x, 0.6x / 0.8x, 0.8x; gradient 100x50 at its own size 0.9x, 0.7x / 1.0x, 0.8x; 1x1 cuts of a 1000x700
+// 1.3x, 0.9x / 1.2x, 1.1x; hostile 2000 distinct over 64x64 4.9x, 4.7x / 5.6x, 5.2x (24.4-32.7 / 24.5-25.4 ms).
 #include "bench/win32/BenchClock.h"
 #include "display/ImagePixels.h"
 #include "resources/resource.h"

@@ -103,6 +103,12 @@
 //   display 1x1 RGB 1.24x / 1.20x, 8x8 RGB 1.26x / 1.32x, 1x1 RGBA 1.18x / 1.21x, 8x8 RGBA 12.9x / 11.3x, 64x48
 //   RGBA 13.4x / 11.7x, 300x200 RGB 1.65x / 1.53x, gradient reference 1x1 0.83x / 0.97x, 100x50 1.23x / 1.28x;
 //   hostile cuts of a 4096x4096 1.97x / 1.80x, 2000 distinct at their own size 3.06x / 2.35x, over 64x64 8.0x / 8.7x.
+// Once more on review, main at c57d2f6 built with this source and this code, in turn, five runs (load 0.7 to 1.4),
+// before / now against the fill: the new case 36.7-37.7x / 3.3-3.5x (45-65 / 5.1-6.2 ms); the smallest frames, a
+// gradient reference 1x1 over 256x256 0.84-0.90x / 0.93-0.97x (0.004-0.005 ms both), 1x1 RGB over the display
+// 1.09-1.28x / 1.14-1.26x, masked 32x32 at its own size 1.63-1.78x / 1.64-1.81x, opaque 32x32 0.46-0.53x /
+// 0.42-0.47x, gradient 100x50 at its own size 0.57-0.58x / 0.56-0.62x; 2000 distinct masked at their own size
+// 2.71-3.53x / 3.20-4.47x, whose code is the same on both sides: its fill read 0.8 to 1.3 ms in the same rounds.
 #include "DeskDemo.h"
 #include "bench/win32/BenchClock.h"
 #include "display/GfxCommands.h"
