@@ -4,7 +4,7 @@ set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 cd "$ROOT"
 source "$ROOT/scripts/common.sh"
-tavlo_jobs || exit 1
+tavlo_jobs "make bench" || exit 1
 "$ROOT/scripts/setup.sh"
 source "$ROOT/scripts/wine-env.sh"
 [ -f build/bench/CMakeCache.txt ] || cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DTAVLO_TESTS=OFF >/dev/null

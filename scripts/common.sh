@@ -1,6 +1,7 @@
 # Sourced by the scripts behind make run, make demo, make test and make bench.
-# tavlo_jobs: sets JOBS, how many compile jobs (and tests, and fuzzers) run at once: from make's command line or the
-#   environment (make test JOBS=4, JOBS=4 make test), every core by default.
+# tavlo_jobs <command>: sets JOBS, how many compile jobs (and tests, and fuzzers) run at once: from make's command
+#   line or the environment (make test JOBS=4, JOBS=4 make test), every core by default. The command (make run...)
+#   is the one its error gives as the example.
 # build_quietly <cmake --build arguments>: builds, showing what a reader needs (the compiler's messages and make's
 #   own errors) without make's directory changes, the progress lines or a re-configure's status lines.
 
@@ -8,7 +9,7 @@ tavlo_jobs() {
     if [ -z "${JOBS+set}" ]; then
         JOBS=$(nproc 2>/dev/null || echo 2)
     elif ! [[ $JOBS =~ ^[1-9][0-9]*$ ]]; then
-        echo "JOBS must be a positive whole number, not '$JOBS' (for example: make test JOBS=4)" >&2
+        echo "JOBS must be a positive whole number, not '$JOBS' (for example: $1 JOBS=4)" >&2
         return 1
     fi
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # make run: builds the program and starts it (under Wine where not on Windows).
 # make demo: the same, with two demonstration desks of the test desk announcing themselves beside it.
-# Without an X display it says so; XVFB=1 runs it on a private virtual display instead.
+# Without an X display, or with one where no X server answers, it says so; XVFB=1 runs it on a private virtual
+# display instead. On a display with a window manager, the manager manages the program's windows.
 # It prints its progress, the demonstration desks and their password, and errors: no build noise.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -10,7 +11,7 @@ source "$ROOT/scripts/common.sh"
 demo=0
 [ "${1:-}" = "--demo" ] && demo=1
 me=${RUN_TARGET:-run}
-tavlo_jobs || exit 1
+tavlo_jobs "make $me" || exit 1
 build_failed() {
     echo "$me: the build failed (its errors are above)" >&2
     exit 1
@@ -25,13 +26,24 @@ MINGW*|MSYS*|CYGWIN*)
 esac
 
 # Said before anything is built, so that nobody waits for a build that cannot be shown.
-if [ "${XVFB:-0}" != "1" ] && [ -z "${DISPLAY:-}" ]; then
-    echo "There is no X display to show the monitor on (DISPLAY is not set)."
+no_display() {
+    echo "There is no X display to show the monitor on ($1)."
     echo "Run it from a desktop session, or use 'make $me XVFB=1' to run it on a virtual display."
     exit 1
+}
+check_display() {
+    x_display_answers || no_display "no X server answers on DISPLAY=$DISPLAY"
+    display_checked=1
+}
+source "$ROOT/scripts/wine-env.sh"
+display_checked=0
+if [ "${XVFB:-0}" != "1" ]; then
+    [ -n "${DISPLAY:-}" ] || no_display "DISPLAY is not set"
+    # The check's tool comes with the set-up: on a machine without it, the check follows the set-up.
+    command -v xprop >/dev/null 2>&1 && check_display
 fi
 "$ROOT/scripts/setup.sh"
-source "$ROOT/scripts/wine-env.sh"
+[ "${XVFB:-0}" = "1" ] || [ $display_checked -eq 1 ] || check_display
 if [ $demo -eq 1 ]; then
     echo "$me: building the test desk..."
     if [ ! -f build/native-run/CMakeCache.txt ]; then
@@ -54,10 +66,20 @@ cleanup() {
     xvfb_stop
 }
 trap cleanup EXIT
+# Ctrl+C, a kill or the terminal's end stop it all: Wine's window programs ignore SIGINT, so the cleanup ends the
+# monitor with the wineserver.
+trap 'exit 130' INT
+trap 'exit 143' TERM
+trap 'exit 129' HUP
+windows=unmanaged
 if [ "${XVFB:-0}" = "1" ]; then
     xvfb_start
+elif x_window_manager_runs; then
+    windows=managed
+else
+    echo "$me: no window manager runs on $DISPLAY: the monitor's windows will have no frame"
 fi
-wine_prefix "$ROOT/build/win/wineprefix"
+wine_prefix "$ROOT/build/win/wineprefix" "$windows"
 if [ $demo -eq 1 ]; then
     # Two desks show the demonstration page, each on a display port of the system's choosing, and take one
     # connection after another for an hour; the second asks for a password.
@@ -71,4 +93,6 @@ if [ $demo -eq 1 ]; then
     echo "demo: the password of \"Locked Demo Desk\" is: $password"
 fi
 echo "$me: starting the monitor"
-wine build/win/bin/TavloMonitor.exe
+# Waited for in the background: bash runs a signal's trap only once a command in the foreground has ended.
+wine build/win/bin/TavloMonitor.exe &
+wait $!

@@ -8,7 +8,7 @@ set -uo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 cd "$ROOT"
 source "$ROOT/scripts/common.sh"
-tavlo_jobs || exit 1
+tavlo_jobs "make test" || exit 1
 FUZZ_SECONDS=${FUZZ_SECONDS:-20}
 
 "$ROOT/scripts/setup.sh" || { echo "test: set-up failed"; exit 1; }

@@ -1,6 +1,9 @@
 # Sourced by the scripts that run the Windows build under Wine.
-# wine_prefix <dir>: makes (once) and exports the Wine prefix with the settings that make pixels repeatable and the
-#   symbol faces Wine draws its own controls with.
+# wine_prefix <dir> [managed|unmanaged]: makes (once) and exports the Wine prefix with the settings that make pixels
+#   repeatable and the symbol faces Wine draws its own controls with, and sets how Wine hands its windows to X:
+#   managed by the display's window manager, or unmanaged (the default) where none runs.
+# x_display_answers: whether an X server answers on $DISPLAY and lets us in.
+# x_window_manager_runs: whether a window manager runs on $DISPLAY.
 # xvfb_start / xvfb_stop: a private Xvfb display (the server picks a free number itself).
 # wine_server_start / wine_server_stop: a persistent wineserver with the prefix's services and its desktop started,
 # so that nothing Wine starts for itself inherits a test's output.
@@ -48,34 +51,79 @@ wine_font_dir() {
     return 1
 }
 
+# How Wine's X11 driver hands its top-level windows to X. Managed (Wine's defaults), the window manager frames them,
+# closes, activates and lists them. Unmanaged, they are override-redirect: no manager sees them, which a display
+# without one needs, since there Wine would wait about 2 s at each close of a managed window for a state no manager
+# sets. Only the frame around the client area differs: what the program draws is the same.
+wine_windows_reg() { # managed|unmanaged
+    local value=N
+    [ "$1" = managed ] && value=Y
+    printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\n"Managed"="%s"\n"Decorated"="%s"\n' \
+        "$value" "$value"
+}
+
 wine_prefix() {
     export WINEPREFIX="$1"
-    local stamp="$WINEPREFIX/.tavlo-prefix"
-    local fonts want font
+    local windows=${2:-unmanaged}
+    local stamp="$WINEPREFIX/.tavlo-prefix" windows_stamp="$WINEPREFIX/.tavlo-windows"
+    local fonts want font reg
+    case $windows in
+    managed | unmanaged) ;;
+    *) echo "wine_prefix: windows are managed or unmanaged, not '$windows'" >&2; return 1 ;;
+    esac
     fonts=$(wine_font_dir) || return 1
     # The settings and the faces (names and contents): a prefix made with others, by an earlier checkout or from
     # another fonts package, is prepared again.
     want="$(cksum < "$TAVLO_ROOT/scripts/wineprefix.reg") $(cd "$fonts" && cksum "${WINE_SYMBOL_FONTS[@]}")"
     if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$want" ]; then
-        return 0
+        # The same prefix serves the tests (no window manager) and make run on a desktop: only the windows' way
+        # changes between them.
+        [ -f "$windows_stamp" ] && [ "$(cat "$windows_stamp")" = "$windows" ] && return 0
+    else
+        echo "wine: preparing the Wine prefix $WINEPREFIX"
+        rm -f "$stamp" "$windows_stamp"
+        mkdir -p "$WINEPREFIX"
+        wineboot -i >/dev/null 2>&1 || true
+        # Every Wine process reads the folder when it starts: no registration or font cache to refresh.
+        mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+        for font in "${WINE_SYMBOL_FONTS[@]}"; do
+            cp "$fonts/$font" "$WINEPREFIX/drive_c/windows/Fonts/$font" || return 1
+        done
+        wine regedit /S "$(winepath -w "$TAVLO_ROOT/scripts/wineprefix.reg" 2>/dev/null)" >/dev/null 2>&1
+        echo "$want" > "$stamp"
     fi
-    echo "wine: preparing the Wine prefix $WINEPREFIX"
-    mkdir -p "$WINEPREFIX"
-    wineboot -i >/dev/null 2>&1 || true
-    # Every Wine process reads the folder when it starts: no registration or font cache to refresh.
-    mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
-    for font in "${WINE_SYMBOL_FONTS[@]}"; do
-        cp "$fonts/$font" "$WINEPREFIX/drive_c/windows/Fonts/$font" || return 1
-    done
-    wine regedit /S "$(winepath -w "$TAVLO_ROOT/scripts/wineprefix.reg" 2>/dev/null)" >/dev/null 2>&1
-    wineserver -w
-    echo "$want" > "$stamp"
+    reg="$WINEPREFIX/drive_c/windows/temp/tavlo-windows.reg"
+    wine_windows_reg "$windows" > "$reg"
+    wine regedit /S 'C:\windows\temp\tavlo-windows.reg' >/dev/null 2>&1
+    rm -f "$reg"
+    # Not waited for: the next wine process is served by the same wineserver, which holds the setting already and
+    # writes it when it ends, also when stopped with wineserver -k.
+    echo "$windows" > "$windows_stamp"
+}
+
+# Both ask for at most 10 s: a display over TCP on a host that drops the packets would keep xprop for minutes.
+x_display_answers() {
+    timeout 10 xprop -root -len 0 _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1
+}
+
+# A window manager (one that follows the EWMH convention, as every current desktop's does) names a window of its own
+# on the root, and that window names itself the same way. A manager that has ended may leave the root's property
+# behind, naming a window that is gone.
+x_window_manager_runs() {
+    local format=(-notype -f _NET_SUPPORTING_WM_CHECK 32x ' $0\n' _NET_SUPPORTING_WM_CHECK) named own
+    named=$(timeout 10 xprop -root "${format[@]}" 2>/dev/null) || return 1
+    named=${named#_NET_SUPPORTING_WM_CHECK }
+    [[ $named =~ ^0x[0-9a-f]+$ ]] || return 1
+    own=$(timeout 10 xprop -id "$named" "${format[@]}" 2>/dev/null) || return 1
+    [ "${own#_NET_SUPPORTING_WM_CHECK }" = "$named" ]
 }
 
 xvfb_start() {
     local fdfile
     fdfile=$(mktemp)
-    Xvfb -displayfd 7 -screen 0 1280x1024x24 -nolisten tcp -ac 7>"$fdfile" >/dev/null 2>&1 &
+    # In a session of its own, so that Ctrl+C reaches the programs on the display, not the display under them: the
+    # caller stops it once they have ended.
+    setsid Xvfb -displayfd 7 -screen 0 1280x1024x24 -nolisten tcp -ac 7>"$fdfile" >/dev/null 2>&1 &
     XVFB_PID=$!
     local i
     for i in $(seq 1 100); do
