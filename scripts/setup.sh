@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need and is missing; installs nothing else.
+# With --tests, also what only make test needs: the window manager its desktop tests run the program under, which
+# make run leaves out (on a user's desktop it would add a session to the login screen).
 # Runs apt-get update once, before the first install, because a fresh machine's lists may be empty.
 set -euo pipefail
+tests=0
+[ "${1:-}" = --tests ] && tests=1
 
 need=()
 have_cmd() { command -v "$1" >/dev/null 2>&1; }
@@ -27,6 +31,10 @@ have_pkg fonts-ipafont-gothic || need+=(fonts-ipafont-gothic)
 have_pkg fonts-dejavu-core || need+=(fonts-dejavu-core)
 have_pkg fonts-wine || need+=(fonts-wine)
 have_cmd clang-format || need+=(clang-format)
+if [ $tests -eq 1 ]; then
+    have_cmd openbox || need+=(openbox)
+    have_cmd wmctrl || need+=(wmctrl)
+fi
 
 if [ ${#need[@]} -gt 0 ]; then
     echo "setup: installing ${need[*]}..."

@@ -11,7 +11,7 @@ source "$ROOT/scripts/common.sh"
 tavlo_jobs "make test" || exit 1
 FUZZ_SECONDS=${FUZZ_SECONDS:-20}
 
-"$ROOT/scripts/setup.sh" || { echo "test: set-up failed"; exit 1; }
+"$ROOT/scripts/setup.sh" --tests || { echo "test: set-up failed"; exit 1; }
 source "$ROOT/scripts/wine-env.sh"
 
 failed=()
@@ -35,10 +35,9 @@ configure_build fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DTAV
 echo "== build: windows (mingw-w64)"
 configure_build win -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-mingw64.cmake" || failed+=("build windows")
 
-run_ctest() { # label, build dir, extra ctest arguments...
-    local label=$1 dir=$2 log
-    shift 2
-    log="$dir/ctest.log"
+run_ctest() { # label, build dir, log's name in it, extra ctest arguments...
+    local label=$1 dir=$2 log=$2/$3
+    shift 3
     (cd "$dir" && ctest -j "$JOBS" --output-on-failure --timeout 180 "$@" >"$log" 2>&1)
     local rc=$?
     # Failures with their output, then ctest's own summary.
@@ -66,7 +65,7 @@ run_ctest() { # label, build dir, extra ctest arguments...
 
 if [ -f build/native/CMakeCache.txt ]; then
     echo "== tests: native"
-    run_ctest native "$ROOT/build/native"
+    run_ctest native "$ROOT/build/native" ctest.log
 fi
 
 if [ -f build/win/CMakeCache.txt ]; then
@@ -77,15 +76,15 @@ if [ -f build/win/CMakeCache.txt ]; then
         exec 9>"$TAVLO_WINE_LOCK"
         flock 9
     fi
+    # The native desk can send from 127.0.0.2 and .3, which a Wine process cannot.
+    [ -x "$ROOT/build/native/bin/testdesk" ] && export TAVLO_NATIVE_TESTDESK="$ROOT/build/native/bin/testdesk"
     if xvfb_start; then
         trap 'wine_server_stop; xvfb_stop' EXIT
         wine_prefix "$ROOT/build/win/wineprefix" || failed+=("wine prefix")
         wine_server_start
-        # The native desk can send from 127.0.0.2 and .3, which a Wine process cannot.
-        [ -x "$ROOT/build/native/bin/testdesk" ] && export TAVLO_NATIVE_TESTDESK="$ROOT/build/native/bin/testdesk"
         export TAVLO_WINE_WARNINGS="$ROOT/build/win/wine-warnings.log"
         rm -f "$TAVLO_WINE_WARNINGS"
-        run_ctest windows "$ROOT/build/win"
+        run_ctest windows "$ROOT/build/win" ctest.log -LE desktop
         if [ -s "$TAVLO_WINE_WARNINGS" ]; then
             echo "warning: these tests counted, but Wine did not start them at first or their process died at exit:"
             head -n 20 "$TAVLO_WINE_WARNINGS"
@@ -93,10 +92,14 @@ if [ -f build/win/CMakeCache.txt ]; then
         wine_server_stop
         xvfb_stop
         trap - EXIT
-        [ -n "${TAVLO_WINE_LOCK:-}" ] && exec 9>&-
     else
         failed+=("xvfb")
     fi
+    # Each starts its displays and runs make run or make demo, which start Wine in the same prefix: after the tests
+    # above, once their wineserver has stopped.
+    echo "== tests: make run and make demo on desktops"
+    run_ctest desktop "$ROOT/build/win" ctest-desktop.log -L desktop
+    [ -n "${TAVLO_WINE_LOCK:-}" ] && exec 9>&-
 fi
 
 echo "== fuzz: ${FUZZ_SECONDS}s per target"

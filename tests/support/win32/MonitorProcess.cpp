@@ -135,7 +135,7 @@ HWND CMonitorProcess::FindTopLevel(const char* caption) const {
     return search.found;
 }
 
-HWND CMonitorProcess::FindControl(HWND root, int id, const char* className) const {
+HWND CMonitorProcess::FindControl(HWND root, int id, const char* className) {
     ControlSearch search = {id, className, nullptr};
     ::EnumChildWindows(root, FindControlProc, (LPARAM)&search);
     return search.found;

@@ -33,7 +33,7 @@ public:
     // A visible, enabled top-level window of the program with this caption, or NULL.
     HWND FindTopLevel(const char* caption) const;
     // The first child (at any depth) with this control id whose parent is visible, or NULL.
-    HWND FindControl(HWND root, int id, const char* className = nullptr) const;
+    static HWND FindControl(HWND root, int id, const char* className = nullptr);
 
     // The rows of a list view of the program, each as its three columns joined by '|'.
     std::vector<std::string> ListRows(HWND list) const;

@@ -1,0 +1,267 @@
+#!/usr/bin/env bash
+# make run and make demo on a Linux desktop, as a user meets them: on a display with a window manager (openbox), on
+# displays without one, and where no X server answers. Each case starts its own display and the real program through
+# make, in this checkout's build and Wine prefix, so the cases run apart from the other Windows tests and one at a
+# time (label desktop). Every wait is bounded.
+# usage: desktop-test.sh --cases                        the case names, one a line
+#        desktop-test.sh CASE SOURCE_DIR PRESS_BUTTON   runs one case; exits 0 when it holds, 77 when it cannot run
+#                                                       here (PRESS_BUTTON: press_button.exe of this build)
+set -u
+
+# case | make target | the display: dead-tcp, dead-socket (no X server answers), managed (a window manager runs),
+# bare (none runs), private (XVFB=1), manager-gone (a manager has ended and left its root property behind)
+CASES='
+dead_display.tcp                | run  | dead-tcp
+dead_display.socket             | demo | dead-socket
+managed_by_the_window_manager   | run  | managed
+unmanaged.bare_display          | run  | bare
+unmanaged.private_display       | run  | private
+unmanaged.window_manager_gone   | run  | manager-gone
+'
+trim() { sed 's/^ *//; s/ *$//' <<<"$1"; }
+if [ "${1:-}" = --cases ]; then
+    sed -n 's/^\([a-z0-9_.]*\) *|.*/\1/p' <<<"$CASES"
+    exit 0
+fi
+[ $# -eq 3 ] || { echo "usage: $0 --cases | $0 CASE SOURCE_DIR PRESS_BUTTON" >&2; exit 2; }
+name=$1 source_dir=$(cd "$2" && pwd) press=$3
+row=$(grep -E "^$(sed 's/\./\\./g' <<<"$name") *\|" <<<"$CASES") || { echo "no such case: $name" >&2; exit 2; }
+IFS='|' read -r _ target display <<<"$row"
+target=$(trim "$target") display=$(trim "$display")
+
+# Wine's environment as make run sets it, for press_button; the case's own checks use nothing of the scripts'.
+source "$source_dir/scripts/wine-env.sh"
+prefix=$source_dir/build/win/wineprefix
+work=$(mktemp -d "${TMPDIR:-/tmp}/tavlo-desktop-test-XXXXXX") || exit 2
+problems=()
+fail() { problems+=("$*"); }
+session=""
+helpers=()
+# Says what failed, with what make printed, and stops what the case started or a failed run left.
+finish() {
+    local status=$? pid
+    if [ ${#problems[@]} -gt 0 ]; then
+        printf '%s\n' "${problems[@]}"
+        echo "--- make $target printed:"
+        cat "$work/make.out" 2>/dev/null
+        if [ -s "$work/desk.log" ]; then
+            echo "--- the desk recorded (its announcements left out):"
+            grep -v '^announced' "$work/desk.log" | tail -n 20
+        fi
+        status=1
+    fi
+    [ -z "$session" ] || { kill -KILL -- -"$session" && wait "$session"; } 2>/dev/null
+    WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1
+    for pid in ${helpers[@]+"${helpers[@]}"}; do kill "$pid" 2>/dev/null; done
+    rm -rf "$work"
+    exit "$status"
+}
+trap finish EXIT
+
+# until SECONDS COMMAND...: runs the command every 0.2 s until it succeeds; fails after SECONDS.
+until_true() {
+    local tries=$(($1 * 5))
+    shift
+    for ((; tries > 0; tries--)); do
+        "$@" && return 0
+        sleep 0.2
+    done
+    return 1
+}
+
+# make TARGET in a session of its own, as from a terminal (SIGINT as the terminal's Ctrl+C finds it, whatever the
+# shell that started the test ignores), with its output in $work/make.out. Sets session.
+start_make() { # TARGET [VAR=VALUE...]
+    local target=$1
+    shift
+    (cd "$source_dir" && exec env "$@" setsid perl -e '$SIG{INT} = "DEFAULT"; exec @ARGV or die "$!\n"' \
+        make "$target" >"$work/make.out" 2>&1 </dev/null) &
+    session=$!
+}
+# make, once ended, stays a zombie until waited for.
+session_ended() { ! ps -eo sid=,stat= | awk -v s="$session" '$1 == s && $2 !~ /^Z/ { n++ } END { exit !n }'; }
+# Waits for make to end and sets status to its exit status (the session's leader is make, through perl's exec).
+wait_make() { # SECONDS
+    if ! until_true "$1" session_ended; then
+        fail "make $target did not end within $1 s"
+        return 1
+    fi
+    wait "$session"
+    status=$?
+    session=""
+}
+# Once make has ended, nothing of its session runs (wait_make), and no process of the case's Wine prefix either: a
+# process the wineserver has just killed may take a moment to go.
+prefix_processes() {
+    grep -lsxz "WINEPREFIX=$prefix" /proc/[0-9]*/environ | cut -d/ -f3 | xargs -r ps -o pid=,args= -p
+}
+no_prefix_processes() { [ -z "$(prefix_processes)" ]; }
+nothing_left() {
+    until_true 10 no_prefix_processes || fail "processes of the Wine prefix were left: $(prefix_processes)"
+}
+
+# The top-level windows the window manager manages, as "ID TITLE" lines; the id of one with this title.
+managed_windows() { wmctrl -l | awk '{ id = $1; $1 = $2 = $3 = ""; sub(/^ */, ""); print id, $0 }'; }
+managed_id() { managed_windows | awk -v title="$1" '{ id = $1; sub(/^[^ ]* /, "") } $0 == title { print id; exit }'; }
+is_managed() { [ -n "$(managed_id "$1")" ]; }
+is_not_managed() { [ -z "$(managed_id "$1")" ]; }
+same_window() { [ $(($1)) -eq $(($2)) ]; }
+# A property of an X window (or of the root) as its values alone, comma-separated; FORMAT is xprop's.
+property() { # ID|root NAME FORMAT
+    local where=(-id "$1")
+    [ "$1" = root ] && where=(-root)
+    xprop "${where[@]}" -notype -f "$2" "$3" ' $0+\n' "$2" 2>/dev/null | sed -n "s/^$2 //p"
+}
+desk_recorded() { grep -qE "$1" "$work/desk.log" 2>/dev/null; }
+press() { # CAPTION CONTROL: presses a button of the program by its resource name
+    local id
+    id=$(sed -n "s/^#define $2 \([0-9]*\).*/\1/p" "$source_dir/resources/resource.h")
+    WINEPREFIX=$prefix wine "$press" "$1" "$id" >>"$work/press.out" 2>&1
+}
+
+# An Xvfb display of the case's own, exported as DISPLAY.
+start_display() {
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+    helpers+=($!)
+    until_true 20 test -s "$work/display" || { fail "Xvfb did not start"; return 1; }
+    DISPLAY=":$(tr -dc 0-9 <"$work/display")"
+    export DISPLAY
+}
+start_window_manager() {
+    # openbox's own files go to the case's folder, not the user's home.
+    XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache openbox >"$work/openbox.out" 2>&1 &
+    helpers+=($!)
+    until_true 20 wmctrl -m >/dev/null 2>&1 || { fail "openbox did not start"; return 1; }
+}
+
+case $display in
+dead-tcp | dead-socket)
+    # A display number that nothing serves: no socket, no listener on its TCP port.
+    for ((number = 17; number < 64; number++)); do
+        [ ! -e "/tmp/.X11-unix/X$number" ] || continue
+        (exec 3<>"/dev/tcp/127.0.0.1/$((6000 + number))") 2>/dev/null && continue
+        break
+    done
+    dead=":$number"
+    [ "$display" = dead-tcp ] && dead="127.0.0.1:$number"
+    start_make "$target" DISPLAY="$dead"
+    wait_make 120 || exit 1
+    [ "$status" -ne 0 ] || fail "make $target ended with status 0"
+    grep -qF "no X server answers on DISPLAY=$dead" "$work/make.out" ||
+        fail "expected make $target to say that no X server answers on DISPLAY=$dead"
+    ! grep -q "building" "$work/make.out" || fail "expected make $target to say so before building"
+    nothing_left
+    ;;
+
+managed)
+    [ -n "${TAVLO_NATIVE_TESTDESK:-}" ] || { echo "no native test desk (TAVLO_NATIVE_TESTDESK): skipped"; exit 77; }
+    start_display || exit 1
+    start_window_manager || exit 1
+    # A desk that asks for a password: the Enter Password dialog, then a connection and the input it receives.
+    "$TAVLO_NATIVE_TESTDESK" --name "Desktop Test Desk" --passworded --password stage --display --tcp-port 0 \
+        --duration 240 --record "$work/desk.log" >/dev/null 2>&1 &
+    helpers+=($!)
+    start_make "$target" DISPLAY="$DISPLAY"
+
+    # The main window: listed by the window manager (so in its task list and Alt+Tab), in its frame.
+    if ! until_true 90 is_managed "Tavlo Monitor"; then
+        fail "the window manager lists no \"Tavlo Monitor\" window (wmctrl -l: $(managed_windows | paste -sd ';'))"
+        exit 1
+    fi
+    main=$(managed_id "Tavlo Monitor")
+    frame=$(property "$main" _NET_FRAME_EXTENTS 32c)
+    [[ $frame =~ ^[0-9]+,\ [0-9]+,\ ([0-9]+), ]] && [ "${BASH_REMATCH[1]}" -gt 0 ] ||
+        fail "expected the window manager's frame with a title bar around the main window (extents: $frame)"
+
+    # The dialogs are managed as the main window's.
+    dialog_of_main() { # TITLE
+        local dialog owner
+        if ! until_true 20 is_managed "$1"; then
+            fail "the window manager lists no \"$1\" window (wmctrl -l: $(managed_windows | paste -sd ';'))"
+            return 1
+        fi
+        dialog=$(managed_id "$1")
+        owner=$(property "$dialog" WM_TRANSIENT_FOR 32x)
+        [ -n "$owner" ] && same_window "$owner" "$main" ||
+            fail "expected \"$1\" to be the main window's dialog (WM_TRANSIENT_FOR: ${owner:-none})"
+    }
+    press "Tavlo Monitor" IDC_ADD
+    if dialog_of_main "Add Desk"; then
+        xdotool key Escape
+        until_true 20 is_not_managed "Add Desk" || fail "Escape did not close \"Add Desk\""
+    fi
+
+    # Activated through the window manager, the window takes the keyboard: Alt+C connects, once the desk is listed.
+    wmctrl -i -a "$main"
+    active() {
+        local id
+        id=$(property root _NET_ACTIVE_WINDOW 32x)
+        [ -n "$id" ] && same_window "$id" "$main"
+    }
+    until_true 20 active || fail "the window manager did not activate the main window"
+    asked() { xdotool key alt+c && until_true 2 is_managed "Enter Password"; }
+    until_true 40 asked || fail "Alt+C brought no \"Enter Password\" window"
+    if dialog_of_main "Enter Password"; then
+        xdotool type stage
+        xdotool key Return
+    fi
+    until_true 30 desk_recorded "received Conn .*password=stage" || fail "the desk received no connection request"
+    until_true 30 desk_recorded "answered Conn code=1" || fail "the desk did not accept the connection"
+    # The display has the keyboard and the pointer.
+    xdotool key 5
+    until_true 20 desk_recorded "received DKey" || fail "the desk received no key"
+    read -r width height < <(xwininfo -id "$main" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w, h }')
+    xdotool mousemove --window "$main" $((width / 2)) $((height / 2)) click 1
+    until_true 20 desk_recorded "received DTch" || fail "the desk received no click"
+
+    # The Watch window is a window of its own.
+    press "Tavlo Monitor" IDC_SHOW_WATCH
+    until_true 20 is_managed "Watch" || fail "the window manager lists no \"Watch\" window"
+
+    # The window manager's close ends make run and everything it started.
+    wmctrl -i -c "$main"
+    wait_make 60 || exit 1
+    [ "$status" -eq 0 ] || fail "make $target ended with status $status after the window manager's close"
+    nothing_left
+    ;;
+
+bare | private | manager-gone)
+    if [ "$display" = private ]; then
+        start_make "$target" XVFB=1 DISPLAY=
+        until_true 60 grep -q "^xvfb: display :" "$work/make.out" ||
+            { fail "make $target XVFB=1 named no display"; exit 1; }
+        DISPLAY=$(sed -n 's/^xvfb: display //p' "$work/make.out")
+        export DISPLAY
+    else
+        start_display || exit 1
+        if [ "$display" = manager-gone ]; then
+            # A client that stays keeps the server from resetting, which would drop the root's properties.
+            xprop -root -spy _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 &
+            helpers+=($!)
+            start_window_manager || exit 1
+            kill -KILL "${helpers[-1]}"
+            wait "${helpers[-1]}" 2>/dev/null
+            [ -n "$(property root _NET_SUPPORTING_WM_CHECK 32x)" ] ||
+                { fail "expected openbox to leave its root property behind"; exit 1; }
+        fi
+        start_make "$target" DISPLAY="$DISPLAY"
+    fi
+    # As before: an override-redirect window, which no window manager would ever see.
+    shown() { xdotool search --onlyvisible --name '^Tavlo Monitor$' >/dev/null 2>&1; }
+    if ! until_true 90 shown; then
+        fail "no \"Tavlo Monitor\" window appeared on $DISPLAY"
+        exit 1
+    fi
+    window=$(xdotool search --onlyvisible --name '^Tavlo Monitor$' | head -n 1)
+    xwininfo -id "$window" | grep -q "Override Redirect State: yes" ||
+        fail "expected the main window to be override-redirect, as where no window manager runs"
+    # Ctrl+C ends make run and everything it started, the display of XVFB=1 too.
+    kill -INT -- -"$session"
+    wait_make 60 || exit 1
+    nothing_left
+    if [ "$display" = private ] && xdpyinfo >/dev/null 2>&1; then
+        fail "the private display $DISPLAY still answers"
+    fi
+    ;;
+esac
+exit 0
