@@ -69,12 +69,14 @@ until_true() {
     return 1
 }
 
-# make TARGET in a session of its own, as from a terminal (SIGINT as the terminal's Ctrl+C finds it, whatever the
-# shell that started the test ignores), with its output in $work/make.out. Sets session.
+# make TARGET as from a terminal: a top-level make (not one of make test's), in a session of its own, with SIGINT as
+# the terminal's Ctrl+C finds it, whatever the shell that started the test ignores. Its output goes to
+# $work/make.out; every process it starts carries TAVLO_DESKTOP_RUN in its environment. Sets session.
 start_make() { # TARGET [VAR=VALUE...]
     local target=$1
     shift
-    (cd "$source_dir" && exec env "$@" setsid perl -e '$SIG{INT} = "DEFAULT"; exec @ARGV or die "$!\n"' \
+    (cd "$source_dir" && exec env -u MAKELEVEL -u MAKEFLAGS -u MFLAGS -u MAKEOVERRIDES TAVLO_DESKTOP_RUN="$work" \
+        "$@" setsid perl -e '$SIG{INT} = "DEFAULT"; exec @ARGV or die "$!\n"' \
         make "$target" >"$work/make.out" 2>&1 </dev/null) &
     session=$!
 }
@@ -90,14 +92,14 @@ wait_make() { # SECONDS
     status=$?
     session=""
 }
-# Once make has ended, nothing of its session runs (wait_make), and no process of the case's Wine prefix either: a
-# process the wineserver has just killed may take a moment to go.
-prefix_processes() {
-    grep -lsxz "WINEPREFIX=$prefix" /proc/[0-9]*/environ | cut -d/ -f3 | xargs -r ps -o pid=,args= -p
+# Once make has ended, nothing of its session runs (wait_make), nor anything else it started: the wineserver and
+# Wine's services leave the session. A process the wineserver has just killed may take a moment to go.
+run_processes() {
+    grep -lsxz "TAVLO_DESKTOP_RUN=$work" /proc/[0-9]*/environ | cut -d/ -f3 | xargs -r ps -o pid=,args= -p
 }
-no_prefix_processes() { [ -z "$(prefix_processes)" ]; }
+no_run_processes() { [ -z "$(run_processes)" ]; }
 nothing_left() {
-    until_true 10 no_prefix_processes || fail "processes of the Wine prefix were left: $(prefix_processes)"
+    until_true 10 no_run_processes || fail "processes that make $target started were left: $(run_processes)"
 }
 
 # The top-level windows the window manager manages, as "ID TITLE" lines; the id of one with this title.
