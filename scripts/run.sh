@@ -77,7 +77,7 @@ if [ "${XVFB:-0}" = "1" ]; then
 elif x_window_manager_runs; then
     windows=managed
 else
-    echo "$me: no window manager runs on $DISPLAY: the monitor's windows will have no frame"
+    echo "$me: no window manager announces itself on $DISPLAY: the monitor's windows will have no frame"
 fi
 wine_prefix "$ROOT/build/win/wineprefix" "$windows"
 if [ $demo -eq 1 ]; then
