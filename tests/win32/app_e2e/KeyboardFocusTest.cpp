@@ -96,28 +96,42 @@ protected:
         }
         return ::testing::AssertionFailure() << "the program's window did not come to the front";
     }
-    void ClickAt(POINT screen, int clicks) {
-        SendMouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, screen);
+    // The pointer moved to the point, then the clicks there; false, with a failure, when it never got there. Now and
+    // then on a busy machine Wine loses the move and the pointer stays where an earlier program left it (seen after
+    // the Alt with each free letter), so the move is sent again until the pointer is there: a click never lands
+    // elsewhere.
+    bool ClickAt(POINT screen, int clicks) {
         POINT now = {};
-        PumpUntil([&] { return ::GetCursorPos(&now) && abs(now.x - screen.x) <= 1 && abs(now.y - screen.y) <= 1; },
-                  3000);
+        bool there = false;
+        for (int attempt = 0; attempt < 10 && !there; ++attempt) {
+            SendMouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, screen);
+            there = PumpUntil(
+                [&] { return ::GetCursorPos(&now) && abs(now.x - screen.x) <= 1 && abs(now.y - screen.y) <= 1; },
+                1000);
+        }
+        if (!there) {
+            ADD_FAILURE() << "the pointer did not move to (" << screen.x << ", " << screen.y << "): it is at ("
+                          << now.x << ", " << now.y << ")";
+            return false;
+        }
         for (int i = 0; i < clicks; ++i) {
             SendMouse(MOUSEEVENTF_LEFTDOWN);
             SendMouse(MOUSEEVENTF_LEFTUP);
         }
+        return true;
     }
-    void Click(int id) {
+    bool Click(int id) {
         RECT r = {};
         ::GetWindowRect(Control(id), &r);
-        ClickAt({(r.left + r.right) / 2, (r.top + r.bottom) / 2}, 1);
+        return ClickAt({(r.left + r.right) / 2, (r.top + r.bottom) / 2}, 1);
     }
     // A double click on the desk list's first row, just beneath its header.
-    void DoubleClickTheDesk() {
+    bool DoubleClickTheDesk() {
         HWND list = Control(IDC_DESK_LIST, "SysListView32");
         RECT r = {}, header = {};
         ::GetWindowRect(list, &r);
         ::GetWindowRect(::FindWindowExA(list, nullptr, "SysHeader32", nullptr), &header);
-        ClickAt({r.left + 30, header.bottom + 6}, 2);
+        return ClickAt({r.left + 30, header.bottom + 6}, 2);
     }
     // Letters that no control of the program takes as its mnemonic ("&About").
     std::string FreeLetters() {
@@ -146,7 +160,7 @@ TEST_F(KeyboardFocusTest, EveryWayToAPageLeavesTheFocusOnItAndAltWithAFreeLetter
         // program took them shows there. Not before a step whose input is posted: that would overtake them.
         bool letters;
     };
-    auto click = [&](int id) { return [this, id] { return Click(id), true; }; };
+    auto click = [&](int id) { return [this, id] { return Click(id); }; };
     const Step steps[] = {
         {"at start", [] { return true; }, IDC_DESK_LIST, true},
         {"\"&About\"", click(IDC_ABOUT), IDC_LICENCE, true},
@@ -160,7 +174,7 @@ TEST_F(KeyboardFocusTest, EveryWayToAPageLeavesTheFocusOnItAndAltWithAFreeLetter
          },
          IDC_DISPLAY, true},
         {"\"&Disconnect\"", click(IDC_DISCONNECT), IDC_DESK_LIST, true},
-        {"a double click on the desk", [&] { return DoubleClickTheDesk(), true; }, IDC_DISPLAY, true},
+        {"a double click on the desk", [&] { return DoubleClickTheDesk(); }, IDC_DISPLAY, true},
         {"\"&Disconnect\" again", click(IDC_DISCONNECT), IDC_DESK_LIST, true},
         {"\"&About\" again", click(IDC_ABOUT), IDC_LICENCE, false},
     };
