@@ -52,6 +52,8 @@ finish() {
     fi
     [ -z "$session" ] || { kill -KILL -- -"$session" && wait "$session"; } 2>/dev/null
     WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1
+    # What a run killed above could not stop itself: the display of XVFB=1 runs in a session of its own.
+    run_processes | awk '{ print $1 }' | xargs -r kill -KILL 2>/dev/null
     for pid in ${helpers[@]+"${helpers[@]}"}; do kill "$pid" 2>/dev/null; done
     rm -rf "$work"
     exit "$status"

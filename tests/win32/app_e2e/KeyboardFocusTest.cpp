@@ -201,7 +201,7 @@ TEST_F(KeyboardFocusTest, EveryWayToAPageLeavesTheFocusOnItAndAltWithAFreeLetter
 TEST_F(KeyboardFocusTest, KeysTypedRightAfterADoubleClickReachTheDeskAndEnterDoesNotEndTheProgram) {
     Start("");
     ASSERT_TRUE(Front());
-    DoubleClickTheDesk();
+    ASSERT_TRUE(DoubleClickTheDesk());
     // Keys count once the link is up: the display sends its connected notice then.
     ASSERT_TRUE(PumpUntil([&] { return record.Read().find("received WSAC") != std::string::npos; }, 15000))
         << record.Read();
