@@ -120,7 +120,7 @@ BOOL CXLMLayoutRoot::EraseBackground(CDC* pDC) {
         return FALSE;
     }
     pDC->SelectClipRgn(nullptr);
-    bool groupBoxSeen = false;
+    bool groupBoxSeen = false, statusBarSeen = false;
     for (HWND child = ::GetWindow(dialog, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
         if (!(::GetWindowLongA(child, GWL_STYLE) & WS_VISIBLE)) {
             continue;
@@ -148,7 +148,8 @@ BOOL CXLMLayoutRoot::EraseBackground(CDC* pDC) {
             }
             Subtract(fill, frame);
         } else if (std::strcmp(className, "msctls_statusbar32") == 0) {
-            // Only the size grip's corner is the bar's own; the rest of it is filled.
+            // Only the size grip's corner is the bar's own; the rest of it is filled, then painted again below.
+            statusBarSeen = true;
             LONG height = rc.bottom - rc.top;
             POINT grip[3] = {{rc.right, rc.top}, {rc.right, rc.bottom}, {rc.right - height, rc.bottom}};
             Subtract(fill, ::CreatePolygonRgn(grip, 3, WINDING));
@@ -166,7 +167,12 @@ BOOL CXLMLayoutRoot::EraseBackground(CDC* pDC) {
     }
     ::FillRgn(pDC->m_hDC, fill, brush);
     ::DeleteObject(fill);
-    if (groupBoxSeen) {
+    // What the fill reached on the dialog's own window; nothing when it went to another DC (a memory surface).
+    RECT painted = {0, 0, 0, 0};
+    if (::WindowFromDC(pDC->m_hDC) == dialog) {
+        ::GetClipBox(pDC->m_hDC, &painted);
+    }
+    if (groupBoxSeen || statusBarSeen) {
         for (HWND child = ::GetWindow(dialog, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
             if (!(::GetWindowLongA(child, GWL_STYLE) & WS_VISIBLE)) {
                 continue;
@@ -176,6 +182,11 @@ BOOL CXLMLayoutRoot::EraseBackground(CDC* pDC) {
             RECT rc = ChildRect(dialog, child), common;
             if (IsGroupBox(child, className) && ::IntersectRect(&common, &rc, &client)) {
                 ::RedrawWindow(child, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+            } else if (std::strcmp(className, "msctls_statusbar32") == 0 && ::IntersectRect(&common, &rc, &painted)) {
+                // A themed bar (Wine's default theme) is not flat: its top edge is darker than the fill, and nothing
+                // else repaints it. Invalidated only, it paints at the next WM_PAINT, docked by then: during a size
+                // change it still stands at its old place, partly under the page laid out there.
+                ::RedrawWindow(child, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
             }
         }
     }

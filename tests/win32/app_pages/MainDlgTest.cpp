@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,88 @@ TEST_F(MainDlgTest, EveryPageEndsAboveTheStatusBar) {
                 }
             }
         }
+    }
+}
+
+// The status bar as it paints itself, into a memory bitmap of its size.
+CCapturedImage StatusBarOwnLook(HWND bar) {
+    CCapturedImage image;
+    CRect rc;
+    ::GetClientRect(bar, &rc);
+    HDC screen = ::GetDC(nullptr);
+    HDC memory = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, rc.Width(), rc.Height());
+    ::ReleaseDC(nullptr, screen);
+    HGDIOBJ old = ::SelectObject(memory, bitmap);
+    ::SendMessageA(bar, WM_PRINTCLIENT, (WPARAM)memory, PRF_CLIENT | PRF_ERASEBKGND);
+    ::SelectObject(memory, old);
+    ::DeleteDC(memory);
+    CaptureBitmap(bitmap, image);
+    ::DeleteObject(bitmap);
+    return image;
+}
+
+// "" when the dialog window shows the status bar as the bar paints itself; else the rows that differ.
+std::string StatusBarDifference(HWND dialog, HWND bar) {
+    CCapturedImage own = StatusBarOwnLook(bar), shown;
+    CRect rc;
+    ::GetWindowRect(bar, &rc);
+    ::MapWindowPoints(nullptr, dialog, (POINT*)&rc, 2);
+    if (own.width != rc.Width() || own.height != rc.Height() || !CaptureWindowClient(dialog, shown)) {
+        return "the status bar could not be read";
+    }
+    std::string difference;
+    char line[160];
+    for (int y = 0; y < own.height; ++y) {
+        int count = 0, first = -1;
+        for (int x = 0; x < own.width; ++x) {
+            if (shown.At(rc.left + x, rc.top + y) != own.At(x, y) && count++ == 0) {
+                first = x;
+            }
+        }
+        if (count) {
+            std::snprintf(line, sizeof line, "row %d: %d of %d pixels differ, from x %d (shown %06lX, its own %06lX)\n",
+                          y, count, own.width, first, (unsigned long)shown.At(rc.left + first, rc.top + y),
+                          (unsigned long)own.At(first, y));
+            difference += line;
+        }
+    }
+    return difference;
+}
+
+TEST_F(MainDlgTest, TheStatusBarKeepsItsLookAfterPageSwitchesAndSizeChanges) {
+    Open();
+    HWND bar = dlg->GetStatusBar().m_hWnd;
+    // Wine's default theme gives the bar a top edge of its own, unlike the background fill over it: the case here.
+    CCapturedImage own = StatusBarOwnLook(bar);
+    ASSERT_NE(own.At(own.width / 2, 0), own.At(own.width / 2, own.height / 2)) << "the bar has no top edge";
+    auto resize = [&](int dx, int dy) {
+        CRect rc;
+        dlg->GetWindowRect(rc);
+        dlg->SetWindowPos(nullptr, 0, 0, rc.Width() + dx, rc.Height() + dy, SWP_NOMOVE | SWP_NOZORDER);
+    };
+    const struct {
+        const char* step;
+        std::function<void()> run;
+    } steps[] = {
+        {"as opened", [] {}},
+        {"a larger window", [&] { resize(60, 30); }},
+        {"a smaller window", [&] { resize(-40, -20); }},
+        {"the About page", [&] { dlg->ShowPage(PAGE_ABOUT, FALSE); }},
+        {"the log page", [&] { dlg->ShowPage(PAGE_LOG, FALSE); }},
+        {"the connected page, which grows the window", [&] { dlg->ShowPage(PAGE_CONNECTED, FALSE); }},
+        {"the desk list in a window of the same size", [&] { dlg->ShowPage(PAGE_SELECT_DESK, FALSE); }},
+        {"the connected page in a window of the same size", [&] { dlg->ShowPage(PAGE_CONNECTED, FALSE); }},
+        {"maximised", [&] { dlg->ShowWindow(SW_MAXIMIZE); }},
+        {"restored", [&] { dlg->ShowWindow(SW_RESTORE); }},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        s.run();
+        std::string difference;
+        EXPECT_TRUE(testsupport::PumpUntil([&] {
+            return (difference = StatusBarDifference(dlg->m_hWnd, bar)).empty();
+        })) << difference;
     }
 }
 
