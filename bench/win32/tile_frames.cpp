@@ -697,27 +697,10 @@ public:
         if (!m_process.Start(20000, m_program)) {
             return Fail("the program did not start, or showed no main window");
         }
-        int row = -1;
-        HWND list = nullptr;
-        const std::string wanted = DeskName() + "|127.0.0.1:" + std::to_string(m_link.Port()) + "|No";
-        WaitFor(
-            [&] {
-                list = m_process.FindControl(m_process.MainWindow(), IDC_DESK_LIST, "SysListView32");
-                const std::vector<std::string> rows = list ? m_process.ListRows(list) : std::vector<std::string>{};
-                for (size_t i = 0; i < rows.size(); ++i) {
-                    if (rows[i] == wanted) {
-                        row = (int)i;
-                    }
-                }
-                return row >= 0;
-            },
-            15000);
-        HWND connect = m_process.FindControl(m_process.MainWindow(), IDC_CONNECT);
-        if (row < 0 || !m_process.SelectRow(list, row) || !connect ||
-            !WaitFor([&] { return ::IsWindowEnabled(connect) != FALSE; }, 5000)) {
-            return Fail("the desk list did not offer \"" + wanted + "\" to connect to");
+        const std::string problem = m_process.ConnectTo(DeskName(), "127.0.0.1:" + std::to_string(m_link.Port()));
+        if (!problem.empty()) {
+            return Fail(problem);
         }
-        testsupport::PostClick(connect);
         if (!WaitFor([&] { return m_link.connected || m_link.closed; }, kConnectTimeoutMs) || m_link.closed) {
             return Fail("the program did not connect to its desk");
         }

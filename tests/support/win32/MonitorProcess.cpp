@@ -3,6 +3,8 @@
 
 #include "MonitorProcess.h"
 
+#include "resources/resource.h"
+
 #include "MessagePump.h"
 #include "ScreenCapture.h"
 #include "TestDesk.h"
@@ -75,13 +77,33 @@ private:
 
 CMonitorProcess::~CMonitorProcess() {
     if (m_process.hProcess) {
-        if (!HasEnded()) {
+        if (!m_attached && !HasEnded()) {
             ::TerminateProcess(m_process.hProcess, 1);
             ::WaitForSingleObject(m_process.hProcess, 5000);
         }
         ::CloseHandle(m_process.hProcess);
-        ::CloseHandle(m_process.hThread);
+        if (m_process.hThread) {
+            ::CloseHandle(m_process.hThread);
+        }
     }
+}
+
+bool CMonitorProcess::Attach(const char* caption) {
+    HWND main = ::FindWindowA(nullptr, caption);
+    DWORD pid = 0;
+    if (m_process.hProcess || !main || !::IsWindowVisible(main) || !::GetWindowThreadProcessId(main, &pid)) {
+        return false;
+    }
+    m_process.hProcess = ::OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_OPERATION | PROCESS_VM_READ |
+                                           PROCESS_VM_WRITE | SYNCHRONIZE,
+                                       FALSE, pid);
+    if (!m_process.hProcess) {
+        return false;
+    }
+    m_process.dwProcessId = pid;
+    m_main = main;
+    m_attached = true;
+    return true;
 }
 
 bool CMonitorProcess::Start(DWORD timeoutMs, const std::string& executable) {
@@ -141,30 +163,31 @@ HWND CMonitorProcess::FindControl(HWND root, int id, const char* className) {
     return search.found;
 }
 
+std::string CMonitorProcess::RowText(HWND list, int row) const {
+    const SIZE_T textSize = 512;
+    CRemoteBlock block(m_process.hProcess, sizeof(LVITEMA) + textSize);
+    std::string line;
+    for (int column = 0; column < 3 && block.Address(); ++column) {
+        LVITEMA item = {};
+        item.iSubItem = column;
+        item.cchTextMax = (int)textSize;
+        item.pszText = reinterpret_cast<char*>(block.Address() + sizeof(LVITEMA));
+        char text[512] = {};
+        SIZE_T moved = 0;
+        if (::WriteProcessMemory(m_process.hProcess, block.Address(), &item, sizeof item, &moved) &&
+            ::SendMessageA(list, LVM_GETITEMTEXTA, (WPARAM)row, (LPARAM)block.Address()) >= 0) {
+            ::ReadProcessMemory(m_process.hProcess, item.pszText, text, sizeof text - 1, &moved);
+        }
+        line += (column ? "|" : "") + std::string(text);
+    }
+    return line;
+}
+
 std::vector<std::string> CMonitorProcess::ListRows(HWND list) const {
     std::vector<std::string> rows;
     const int count = (int)::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0);
-    const SIZE_T textSize = 512;
-    CRemoteBlock block(m_process.hProcess, sizeof(LVITEMA) + textSize);
-    if (!block.Address()) {
-        return rows;
-    }
     for (int row = 0; row < count && row < 1000; ++row) {
-        std::string line;
-        for (int column = 0; column < 3; ++column) {
-            LVITEMA item = {};
-            item.iSubItem = column;
-            item.cchTextMax = (int)textSize;
-            item.pszText = reinterpret_cast<char*>(block.Address() + sizeof(LVITEMA));
-            char text[512] = {};
-            SIZE_T moved = 0;
-            if (::WriteProcessMemory(m_process.hProcess, block.Address(), &item, sizeof item, &moved) &&
-                ::SendMessageA(list, LVM_GETITEMTEXTA, (WPARAM)row, (LPARAM)block.Address()) >= 0) {
-                ::ReadProcessMemory(m_process.hProcess, item.pszText, text, sizeof text - 1, &moved);
-            }
-            line += (column ? "|" : "") + std::string(text);
-        }
-        rows.push_back(line);
+        rows.push_back(RowText(list, row));
     }
     return rows;
 }
@@ -177,6 +200,78 @@ bool CMonitorProcess::SelectRow(HWND list, int row) const {
     SIZE_T moved = 0;
     return block.Address() && ::WriteProcessMemory(m_process.hProcess, block.Address(), &item, sizeof item, &moved) &&
            ::SendMessageA(list, LVM_SETITEMSTATE, (WPARAM)row, (LPARAM)block.Address()) != 0;
+}
+
+bool CMonitorProcess::RowRect(HWND list, int row, RECT* screen) const {
+    CRemoteBlock block(m_process.hProcess, sizeof(RECT));
+    RECT r = {LVIR_BOUNDS, 0, 0, 0};
+    SIZE_T moved = 0;
+    if (!block.Address() || !::WriteProcessMemory(m_process.hProcess, block.Address(), &r, sizeof r, &moved) ||
+        !::SendMessageA(list, LVM_GETITEMRECT, (WPARAM)row, (LPARAM)block.Address()) ||
+        !::ReadProcessMemory(m_process.hProcess, block.Address(), &r, sizeof r, &moved)) {
+        return false;
+    }
+    ::MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    *screen = r;
+    return true;
+}
+
+HWND CMonitorProcess::DeskList() const {
+    return m_main ? FindControl(m_main, IDC_DESK_LIST, "SysListView32") : nullptr;
+}
+
+int CMonitorProcess::DeskRow(const std::string& name, const std::string& address) const {
+    HWND list = DeskList();
+    const std::vector<std::string> rows = list ? ListRows(list) : std::vector<std::string>{};
+    const std::string wanted = name + "|" + address + "|";
+    for (size_t row = 0; row < rows.size(); ++row) {
+        if (rows[row].compare(0, wanted.size(), wanted) == 0) {
+            return (int)row;
+        }
+    }
+    return -1;
+}
+
+std::string CMonitorProcess::CheckSelected(const std::string& name, const std::string& address) const {
+    HWND list = DeskList();
+    const std::string wanted = name + "|" + address + "|";
+    // The list takes one selection at most: the first selected row is the one.
+    const int selected = list ? (int)::SendMessageA(list, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED) : -1;
+    const std::string text = selected >= 0 ? RowText(list, selected) : std::string();
+    if (text.compare(0, wanted.size(), wanted) == 0) {
+        return std::string();
+    }
+    std::string shown;
+    for (const std::string& row : list ? ListRows(list) : std::vector<std::string>{}) {
+        shown += "\n  " + row;
+    }
+    return "the desk \"" + name + "\" at " + address + " is not the one selected (" +
+           (selected >= 0 ? "\"" + text + "\" is" : std::string("none is")) +
+           "); the desk list shows:" + (shown.empty() ? std::string(" nothing") : shown);
+}
+
+std::string CMonitorProcess::SelectDesk(const std::string& name, const std::string& address, DWORD timeoutMs) const {
+    if (PumpUntil(
+            [&] {
+                const int row = DeskRow(name, address);
+                return row >= 0 && SelectRow(DeskList(), row) && CheckSelected(name, address).empty();
+            },
+            timeoutMs)) {
+        return std::string();
+    }
+    return CheckSelected(name, address);
+}
+
+std::string CMonitorProcess::ConnectTo(const std::string& name, const std::string& address, DWORD timeoutMs) const {
+    std::string problem = SelectDesk(name, address, timeoutMs);
+    HWND connect = m_main ? FindControl(m_main, IDC_CONNECT) : nullptr;
+    if (problem.empty() && (!connect || !PumpUntil([&] { return ::IsWindowEnabled(connect) != FALSE; }, 5000))) {
+        problem = "Connect is not shown enabled";
+    }
+    if (problem.empty() && (problem = CheckSelected(name, address)).empty()) {
+        PostClick(connect);
+    }
+    return problem;
 }
 
 void PostClick(HWND button) {

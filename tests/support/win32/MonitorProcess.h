@@ -20,6 +20,9 @@ public:
     // Starts TavloMonitor.exe (or executable, e.g. another build's program) and waits (bounded) for its main
     // window, which is then kept topmost at (0, 0) so that the screen shows it above other tests' windows.
     bool Start(DWORD timeoutMs = 20000, const std::string& executable = std::string());
+    // Drives a program that runs already, found by its main window's caption; it is left running when the object
+    // goes. false when no such window is shown or its process cannot be read.
+    bool Attach(const char* caption);
     // Asks the main window to close and waits for the program to end; false when it did not end in time.
     bool Close(DWORD timeoutMs = 10000);
     bool HasEnded() const;
@@ -38,10 +41,30 @@ public:
     // The rows of a list view of the program, each as its three columns joined by '|'.
     std::vector<std::string> ListRows(HWND list) const;
     bool SelectRow(HWND list, int row) const;
+    // A row's rectangle on the screen.
+    bool RowRect(HWND list, int row, RECT* screen) const;
+
+    // The desk list of the page shown, or NULL.
+    HWND DeskList() const;
+    // The machine a test runs on is not empty: desks announce themselves on its network and its profile may hold
+    // desks added by hand. A test acts only on a desk of its own, chosen by its name and its address as the list
+    // shows it ("127.0.0.1:8811"). These return "" when done, else what went wrong, naming what the list shows.
+    // SelectDesk waits (bounded) for that desk to be listed, selects its row and reads the selection back: done only
+    // when that row is the one selected, so that Connect, Alt+C or Enter takes that desk and no other.
+    std::string SelectDesk(const std::string& name, const std::string& address, DWORD timeoutMs = 15000) const;
+    // SelectDesk, then once Connect is enabled and that desk still the one selected, clicks Connect (posted).
+    std::string ConnectTo(const std::string& name, const std::string& address, DWORD timeoutMs = 15000) const;
+    // Whether that desk's row is the one selected, as before a click on Connect.
+    std::string CheckSelected(const std::string& name, const std::string& address) const;
+    // The row of that desk, or -1.
+    int DeskRow(const std::string& name, const std::string& address) const;
 
 private:
+    std::string RowText(HWND list, int row) const;
+
     PROCESS_INFORMATION m_process = {};
     HWND m_main = nullptr;
+    bool m_attached = false;
 };
 
 // Presses a button of another process as its dialog receives it (BN_CLICKED), needing neither the mouse nor the

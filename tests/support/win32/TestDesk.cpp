@@ -106,9 +106,13 @@ WORD StartRecordingDesk(CTestDeskProcess& desk, const CTempFile& file, const std
                                            " --record \"" + file.Path() + "\"")) {
         return 0;
     }
+    return (WORD)strtoul(WaitDeskPort(file).c_str(), nullptr, 10);
+}
+
+std::string WaitDeskPort(const CTempFile& file, DWORD timeoutMs) {
     std::string port;
-    PumpUntil([&] { return (port = RecordField(&file, "listening ")) != ""; }, 20000);
-    return (WORD)strtoul(port.c_str(), nullptr, 10);
+    PumpUntil([&] { return (port = RecordField(&file, "listening ")) != ""; }, timeoutMs);
+    return port;
 }
 
 std::vector<std::string> RecordLines(const CTempFile* file, const std::string& prefix) {

@@ -54,5 +54,8 @@ WORD StartRecordingDesk(CTestDeskProcess& desk, const CTempFile& file, const std
 std::vector<std::string> RecordLines(const CTempFile* file, const std::string& prefix = "");
 // The rest of the first record line that starts with prefix, or "".
 std::string RecordField(const CTempFile* file, const std::string& prefix);
+// The display port a desk reports in its record ("listening N"), waiting for it at most timeoutMs while pumping the
+// thread's messages; "" when it never came.
+std::string WaitDeskPort(const CTempFile& file, DWORD timeoutMs = 20000);
 
 } // namespace testsupport

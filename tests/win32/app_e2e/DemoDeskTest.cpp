@@ -79,18 +79,9 @@ protected:
         ::PostMessageA(Display(), message, wParam, MAKELPARAM(o.x + x, o.y + y));
     }
 
-    // Selects the only desk, connects, and waits for the page to be on the screen.
+    // Connects to the test's desk and waits for the page to be on the screen.
     void ConnectAndWaitForThePage() {
-        HWND connect = nullptr;
-        ASSERT_TRUE(PumpUntil(
-            [&] {
-                HWND list = Control(IDC_DESK_LIST, "SysListView32");
-                connect = Control(IDC_CONNECT);
-                return list && monitor.ListRows(list).size() == 1 && connect && ::IsWindowEnabled(connect);
-            },
-            15000))
-            << "the desk is not listed";
-        PostClick(connect);
+        ASSERT_EQ("", monitor.ConnectTo("Demo Desk", "127.0.0.1:" + WaitDeskPort(record)));
         ASSERT_TRUE(PumpUntil([&] { return Display() != nullptr; }, 10000)) << "the connected page is not shown";
         ASSERT_TRUE(WaitFrames(3));
         ASSERT_TRUE(PumpUntil([&] { return PagePixel(512, 1) == kTitle; }, 10000)) << "no title bar on the screen";

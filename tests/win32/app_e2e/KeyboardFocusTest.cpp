@@ -43,20 +43,26 @@ protected:
     CTempFile record{"tvd"};
     CTestDeskProcess desk;
     CMonitorProcess monitor;
+    std::string address; // the desk's, as the list shows it
 
-    // A desk of these options, announced, and the program with that desk listed and Connect enabled.
+    // A desk of these options, announced, and the program with that desk selected and Connect enabled.
     void Start(const std::string& options) {
         ASSERT_TRUE(desk.Start("--display --tcp-port 0 --period 200 --duration 120 --name Focus --record \"" +
                                record.Path() + "\" " + options));
         ASSERT_TRUE(monitor.Start());
-        ASSERT_TRUE(PumpUntil(
-            [&] {
-                HWND list = Control(IDC_DESK_LIST, "SysListView32");
-                HWND connect = Control(IDC_CONNECT);
-                return list && monitor.ListRows(list).size() == 1 && connect && ::IsWindowEnabled(connect);
-            },
-            15000))
-            << "the desk is not listed";
+        address = "127.0.0.1:" + WaitDeskPort(record);
+        ASSERT_EQ("", monitor.SelectDesk("Focus", address));
+        HWND connect = Control(IDC_CONNECT);
+        ASSERT_TRUE(connect && PumpUntil([&] { return ::IsWindowEnabled(connect) != FALSE; }, 5000));
+    }
+    // Whether the test's desk is still the one selected, so that a click on Connect or a double click takes it;
+    // a failure that names what is selected when it is not.
+    bool OwnDeskSelected() {
+        const std::string problem = monitor.CheckSelected("Focus", address);
+        if (!problem.empty()) {
+            ADD_FAILURE() << problem;
+        }
+        return problem.empty();
     }
 
     // A control of the page shown (its parent is visible), or NULL.
@@ -106,12 +112,11 @@ protected:
         for (int attempt = 0; attempt < 10 && !there; ++attempt) {
             SendMouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, screen);
             there = PumpUntil(
-                [&] { return ::GetCursorPos(&now) && abs(now.x - screen.x) <= 1 && abs(now.y - screen.y) <= 1; },
-                1000);
+                [&] { return ::GetCursorPos(&now) && abs(now.x - screen.x) <= 1 && abs(now.y - screen.y) <= 1; }, 1000);
         }
         if (!there) {
-            ADD_FAILURE() << "the pointer did not move to (" << screen.x << ", " << screen.y << "): it is at ("
-                          << now.x << ", " << now.y << ")";
+            ADD_FAILURE() << "the pointer did not move to (" << screen.x << ", " << screen.y << "): it is at (" << now.x
+                          << ", " << now.y << ")";
             return false;
         }
         for (int i = 0; i < clicks; ++i) {
@@ -125,13 +130,17 @@ protected:
         ::GetWindowRect(Control(id), &r);
         return ClickAt({(r.left + r.right) / 2, (r.top + r.bottom) / 2}, 1);
     }
-    // A double click on the desk list's first row, just beneath its header.
+    // A double click on the test's desk, once it is the one selected; false, with a failure, when it is not.
     bool DoubleClickTheDesk() {
-        HWND list = Control(IDC_DESK_LIST, "SysListView32");
-        RECT r = {}, header = {};
-        ::GetWindowRect(list, &r);
-        ::GetWindowRect(::FindWindowExA(list, nullptr, "SysHeader32", nullptr), &header);
-        return ClickAt({r.left + 30, header.bottom + 6}, 2);
+        RECT r = {};
+        if (!OwnDeskSelected()) {
+            return false;
+        }
+        if (!monitor.RowRect(monitor.DeskList(), monitor.DeskRow("Focus", address), &r)) {
+            ADD_FAILURE() << "the desk's row has no place on the screen";
+            return false;
+        }
+        return ClickAt({r.left + 30, (r.top + r.bottom) / 2}, 2);
     }
     // Letters that no control of the program takes as its mnemonic ("&About").
     std::string FreeLetters() {
@@ -167,7 +176,7 @@ TEST_F(KeyboardFocusTest, EveryWayToAPageLeavesTheFocusOnItAndAltWithAFreeLetter
         {"the About page's \"<< Back\"", click(IDC_BACK), IDC_DESK_LIST, false},
         {"\"Info\", hidden", [&] { return PostClick(Control(IDC_INFO)), true; }, IDC_LOG_VIEW, true},
         {"the log page's \"<< Back\"", click(IDC_BACK), IDC_DESK_LIST, true},
-        {"\"&Connect\"", click(IDC_CONNECT), IDC_DISPLAY, true},
+        {"\"&Connect\"", [&] { return OwnDeskSelected() && Click(IDC_CONNECT); }, IDC_DISPLAY, true},
         {"the refused link",
          [&] {
              return PumpUntil([&] { return ShowsStateText(Control(IDC_DISPLAY), "Display Connect Failed."); }, 15000);

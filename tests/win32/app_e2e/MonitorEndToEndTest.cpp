@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -38,10 +39,8 @@ protected:
     }
     // The announced display port, as the desk recorded it.
     std::string DeskPort() {
-        std::string text;
-        PumpUntil([&] { return (text = record.Read()).find("listening ") != std::string::npos; }, 10000);
-        size_t at = text.find("listening ");
-        return at == std::string::npos ? "?" : text.substr(at + 10, text.find_first_of("\r\n", at) - at - 10);
+        const std::string port = WaitDeskPort(record, 10000);
+        return port.empty() ? "?" : port;
     }
 
     HWND Control(int id, const char* className = nullptr) {
@@ -49,22 +48,25 @@ protected:
     }
     HWND DeskList() { return Control(IDC_DESK_LIST, "SysListView32"); }
     HWND Display() { return Control(IDC_DISPLAY, "RemoteDisplayWnd"); }
-    ::testing::AssertionResult WaitRows(const std::vector<std::string>& rows, DWORD timeoutMs = 15000) {
+    // Waits until the list shows this row (present) or no longer shows it (not present), among whatever other
+    // desks the machine's network and the profile bring.
+    ::testing::AssertionResult WaitRow(const std::string& row, bool present = true, DWORD timeoutMs = 15000) {
         std::vector<std::string> seen;
         if (PumpUntil(
                 [&] {
                     HWND list = DeskList();
                     seen = list ? monitor.ListRows(list) : std::vector<std::string>{};
-                    return seen == rows;
+                    return (std::find(seen.begin(), seen.end(), row) != seen.end()) == present;
                 },
                 timeoutMs)) {
             return ::testing::AssertionSuccess();
         }
         std::string shown;
-        for (const std::string& row : seen) {
-            shown += "\n  " + row;
+        for (const std::string& r : seen) {
+            shown += "\n  " + r;
         }
-        return ::testing::AssertionFailure() << "the desk list shows:" << shown;
+        return ::testing::AssertionFailure() << "expected the desk list " << (present ? "to show" : "no longer to show")
+                                             << " \"" << row << "\"; it shows:" << shown;
     }
     ::testing::AssertionResult WaitFramePixels(DWORD timeoutMs = 15000) {
         // The frame fills (10, 10)-(49, 49) of the display with red; the display starts at its window's origin.
@@ -87,12 +89,8 @@ protected:
         ::GetClientRect(icon, &r);
         return icon ? ScreenPixel(icon, 16 + 5, 16 + 5) : CLR_INVALID;
     }
-    void Connect() {
-        HWND button = Control(IDC_CONNECT);
-        ASSERT_TRUE(button);
-        ASSERT_TRUE(::IsWindowEnabled(button));
-        PostClick(button);
-    }
+    // Connects to the test's own desk, of this name on 127.0.0.1 at its announced port.
+    void Connect(const std::string& name) { ASSERT_EQ("", monitor.ConnectTo(name, "127.0.0.1:" + DeskPort())); }
     HWND WaitPrompt() {
         HWND prompt = nullptr;
         PumpUntil([&] { return (prompt = monitor.FindTopLevel("Enter Password")) != nullptr; }, 15000);
@@ -104,9 +102,9 @@ TEST_F(MonitorEndToEndTest, AnnouncedDeskConnectsShowsItsFrameAndDisconnects) {
     StartDesk("--name \"Stage Desk\" --play frames");
     const std::string port = DeskPort();
     ASSERT_TRUE(monitor.Start());
-    ASSERT_TRUE(WaitRows({"Stage Desk|127.0.0.1:" + port + "|No"}));
+    ASSERT_TRUE(WaitRow("Stage Desk|127.0.0.1:" + port + "|No"));
     SaveWindowShot(monitor.MainWindow(), "e2e-desk-list.bmp");
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect("Stage Desk"));
     EXPECT_TRUE(WaitRecorded("received Conn id=0 width=1024 height=768 mode="));
     EXPECT_TRUE(WaitFramePixels());
     EXPECT_TRUE(WaitRecorded("received DGCp id=0 token=4"));
@@ -123,8 +121,8 @@ TEST_F(MonitorEndToEndTest, PasswordFromThePromptReachesTheDesk) {
     StartDesk("--name \"Locked Desk\" --passworded --password \"open sesame\" --play frames");
     const std::string port = DeskPort();
     ASSERT_TRUE(monitor.Start());
-    ASSERT_TRUE(WaitRows({"Locked Desk|127.0.0.1:" + port + "|Yes"}));
-    Connect();
+    ASSERT_TRUE(WaitRow("Locked Desk|127.0.0.1:" + port + "|Yes"));
+    ASSERT_NO_FATAL_FAILURE(Connect("Locked Desk"));
     HWND prompt = WaitPrompt();
     ASSERT_TRUE(prompt);
     EXPECT_FALSE(::IsWindowEnabled(monitor.MainWindow())) << "the main window takes input under the prompt";
@@ -152,22 +150,15 @@ TEST_F(MonitorEndToEndTest, WrongPasswordOrRefusalShowsNoFrame) {
                                    caseRecord.Path() + "\" --play frames " + c.options));
         CMonitorProcess caseMonitor;
         ASSERT_TRUE(caseMonitor.Start());
-        // This desk listed alone and Connect enabled: a click before that would be ignored.
-        HWND list = nullptr;
-        HWND connect = nullptr;
-        ASSERT_TRUE(PumpUntil(
-            [&] {
-                list = caseMonitor.FindControl(caseMonitor.MainWindow(), IDC_DESK_LIST, "SysListView32");
-                connect = caseMonitor.FindControl(caseMonitor.MainWindow(), IDC_CONNECT);
-                const std::vector<std::string> rows = list ? caseMonitor.ListRows(list) : std::vector<std::string>{};
-                return rows.size() == 1 && rows[0].rfind("Refusing|", 0) == 0 && connect && ::IsWindowEnabled(connect);
-            },
-            15000));
-        PostClick(connect);
+        const std::string address = "127.0.0.1:" + WaitDeskPort(caseRecord);
+        ASSERT_EQ("", caseMonitor.ConnectTo("Refusing", address));
         if (c.typed) {
             HWND prompt = nullptr;
             ASSERT_TRUE(
                 PumpUntil([&] { return (prompt = caseMonitor.FindTopLevel("Enter Password")) != nullptr; }, 15000));
+            char shown[256] = {};
+            ::GetDlgItemTextA(prompt, IDC_PASSWORD_DESK, shown, sizeof shown);
+            ASSERT_EQ("Desk: Refusing at " + address, std::string(shown)) << "the prompt asks for another desk";
             ::SetDlgItemTextA(prompt, IDC_PASSWORD_EDIT, c.typed);
             PostClick(::GetDlgItem(prompt, IDOK));
         }
@@ -189,8 +180,7 @@ TEST_F(MonitorEndToEndTest, WrongPasswordOrRefusalShowsNoFrame) {
 TEST_F(MonitorEndToEndTest, QualityIconTurnsYellowThenRedWhenTheDeskGoesQuiet) {
     StartDesk("--name Quiet --silence-after 500 --play frames");
     ASSERT_TRUE(monitor.Start());
-    ASSERT_TRUE(PumpUntil([&] { return DeskList() && monitor.ListRows(DeskList()).size() == 1; }, 15000));
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect("Quiet"));
     ASSERT_TRUE(WaitRecorded("received DGCp id=0 token=1"));
     EXPECT_TRUE(PumpUntil([&] { return IconColour() == RGB(255, 255, 0); }, 15000)) << std::hex << IconColour();
     EXPECT_TRUE(PumpUntil([&] { return IconColour() == RGB(255, 0, 0); }, 15000)) << std::hex << IconColour();
@@ -200,8 +190,7 @@ TEST_F(MonitorEndToEndTest, QualityIconTurnsYellowThenRedWhenTheDeskGoesQuiet) {
 TEST_F(MonitorEndToEndTest, VariableSizeDisplayFollowsTheWindow) {
     StartDesk("--name Flexible --variable-size --play frames");
     ASSERT_TRUE(monitor.Start());
-    ASSERT_TRUE(PumpUntil([&] { return DeskList() && monitor.ListRows(DeskList()).size() == 1; }, 15000));
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect("Flexible"));
     ASSERT_TRUE(WaitRecorded("received DGCp id=0 token=1"));
     RECT slot = {};
     ::GetClientRect(Display(), &slot);
@@ -225,8 +214,7 @@ TEST_F(MonitorEndToEndTest, VariableSizeDisplayFollowsTheWindow) {
 TEST_F(MonitorEndToEndTest, ClosingWhileConnectedSendsNoDisconnectNotice) {
     StartDesk("--name Closing --play frames");
     ASSERT_TRUE(monitor.Start());
-    ASSERT_TRUE(PumpUntil([&] { return DeskList() && monitor.ListRows(DeskList()).size() == 1; }, 15000));
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect("Closing"));
     ASSERT_TRUE(WaitRecorded("received DGCp id=0 token=1"));
     EXPECT_TRUE(monitor.Close());
     EXPECT_EQ(0u, monitor.ExitCode()) << "the program did not end cleanly";
@@ -242,32 +230,25 @@ TEST_F(MonitorEndToEndTest, ManualDesksSurviveARestart) {
     ::SetDlgItemTextA(add, IDC_DESK_NAME, "By Hand");
     ::SetDlgItemTextA(add, IDC_DESK_ADDRESS, "127.0.0.42");
     PostClick(::GetDlgItem(add, IDOK));
-    ASSERT_TRUE(WaitRows({"By Hand|127.0.0.42:8811|No"}));
+    ASSERT_TRUE(WaitRow("By Hand|127.0.0.42:8811|No"));
     ASSERT_TRUE(monitor.Close());
     EXPECT_EQ("1", profile.Read("Manual Entries", "Count"));
     EXPECT_EQ("By Hand", profile.Read("Manual Entries", "0_Name"));
 
     CMonitorProcess again;
     ASSERT_TRUE(again.Start());
-    std::vector<std::string> rows;
-    EXPECT_TRUE(PumpUntil(
-        [&] {
-            HWND list = again.FindControl(again.MainWindow(), IDC_DESK_LIST, "SysListView32");
-            rows = list ? again.ListRows(list) : rows;
-            return rows == std::vector<std::string>{"By Hand|127.0.0.42:8811|No"};
-        },
-        15000));
+    EXPECT_TRUE(PumpUntil([&] { return again.DeskRow("By Hand", "127.0.0.42:8811") >= 0; }, 15000))
+        << "the desk added by hand is not listed after the restart";
 }
 
 TEST_F(MonitorEndToEndTest, DeskThatAgesOutWhileThePromptIsOpenIsNotConnected) {
     // The desk announces for two seconds only, then stays quiet: the listener drops it 8 s later.
     StartDesk("--name Fading --passworded --count 10");
     ASSERT_TRUE(monitor.Start());
-    ASSERT_TRUE(PumpUntil([&] { return DeskList() && monitor.ListRows(DeskList()).size() == 1; }, 15000));
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect("Fading"));
     HWND prompt = WaitPrompt();
     ASSERT_TRUE(prompt);
-    ASSERT_TRUE(WaitRows({}, 30000)) << "the desk never aged out";
+    ASSERT_TRUE(WaitRow("Fading|127.0.0.1:" + DeskPort() + "|Yes", false, 30000)) << "the desk never aged out";
     ::SetDlgItemTextA(prompt, IDC_PASSWORD_EDIT, "too late");
     PostClick(::GetDlgItem(prompt, IDOK));
     EXPECT_TRUE(PumpUntil([&] { return monitor.FindTopLevel("Enter Password") == nullptr; }, 10000));
