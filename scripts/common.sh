@@ -25,3 +25,48 @@ build_quietly() {
     cmake --build "$@" 2>&1 | { grep -Ev "$BUILD_NOISE" || true; }
     return "${PIPESTATUS[0]}"
 }
+
+# The tests and the benchmarks run the program, which listens for the desks' announcements on UDP port 8810 as every
+# monitor on this machine does, and their desks announce themselves there. A port bound twice is shared badly: an
+# announcement sent to one address (as the test desk's and make demo's are) reaches only the program that bound it
+# last. So they run in a network of their own, a network namespace with only its own loopback, where no desk of the
+# machine's network reaches them and no monitor of the machine hears their desks.
+# choose_network <command>: sets NETWORK to private where this machine lets us make one (as root, or as any user
+#   through a user namespace where the kernel allows it), else to shared; shared while something else listens on
+#   8810, it refuses, saying why, and fails. Already inside (TAVLO_PRIVATE_NETWORK=1), NETWORK is "inside".
+# enter_private_network <command...>: runs the command (a script of ours, again) there, in place of this shell.
+choose_network() {
+    if [ "${TAVLO_PRIVATE_NETWORK:-}" = 1 ]; then
+        NETWORK=inside
+        return 0
+    fi
+    NETWORK=private
+    if [ "$(id -u)" -eq 0 ]; then
+        unshare --net true
+    else
+        unshare --map-root-user --net unshare --map-user="$(id -u)" --map-group="$(id -g)" true
+    fi >/dev/null 2>&1 && return 0
+    NETWORK=shared
+    # The local port, in hex, of every UDP socket on the machine: 8810 is 226A.
+    if awk 'FNR > 1 && $2 ~ /:226A$/ { found = 1 } END { exit !found }' /proc/net/udp /proc/net/udp6 2>/dev/null; then
+        echo "$1: a program on this machine listens on UDP port 8810, where desks announce themselves: a monitor" \
+            "(of make run or make demo, here or in another checkout) or one of its kind." >&2
+        echo "This machine lets $1 make no network of its own (that takes root, or user namespaces), and in this one" \
+            "the desks' announcements would reach the tests' monitors instead of that program, and the tests' desks" \
+            "would reach it." >&2
+        echo "Close that program and run $1 again." >&2
+        return 1
+    fi
+    echo "$1: this machine lets it make no network of its own; it shares the machine's (port 8810)"
+}
+
+enter_private_network() {
+    local up='ip link set lo up || { echo "the private network'\''s loopback did not come up" >&2; exit 1; }'
+    export TAVLO_PRIVATE_NETWORK=1
+    if [ "$(id -u)" -eq 0 ]; then
+        exec unshare --net -- bash -c "$up; "'exec "$@"' private-network "$@"
+    fi
+    # Only the namespace's root may bring its loopback up; the command then runs as ourselves again.
+    exec unshare --map-root-user --net -- bash -c "$up; exec unshare --map-user=$(id -u) --map-group=$(id -g) -- "'"$@"' \
+        private-network "$@"
+}

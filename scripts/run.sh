@@ -79,7 +79,7 @@ elif x_window_manager_runs; then
 else
     echo "$me: no window manager announces itself on $DISPLAY: the monitor's windows will have no frame"
 fi
-wine_prefix "$ROOT/build/win/wineprefix" "$windows"
+wine_prefix "$WINE_RUN_PREFIX" "$windows"
 if [ $demo -eq 1 ]; then
     # Two desks show the demonstration page, each on a display port of the system's choosing, and take one
     # connection after another for an hour; the second asks for a password.

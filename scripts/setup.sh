@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need and is missing; installs nothing else.
 # With --tests, also what only make test needs: the window manager its desktop tests run the program under, which
-# make run leaves out (on a user's desktop it would add a session to the login screen).
+# make run leaves out (on a user's desktop it would add a session to the login screen), and ip, which brings up the
+# loopback of the tests' network of their own. With --bench, that ip alone.
 # Runs apt-get update once, before the first install, because a fresh machine's lists may be empty.
 set -euo pipefail
-tests=0
-[ "${1:-}" = --tests ] && tests=1
+tests=0 network=0
+case ${1:-} in
+--tests) tests=1 network=1 ;;
+--bench) network=1 ;;
+esac
 
 need=()
 have_cmd() { command -v "$1" >/dev/null 2>&1; }
@@ -34,6 +38,9 @@ have_cmd clang-format || need+=(clang-format)
 if [ $tests -eq 1 ]; then
     have_cmd openbox || need+=(openbox)
     have_cmd wmctrl || need+=(wmctrl)
+fi
+if [ $network -eq 1 ]; then
+    have_cmd ip || need+=(iproute2)
 fi
 
 if [ ${#need[@]} -gt 0 ]; then

@@ -2,7 +2,9 @@
 # make test: installs what is missing, builds the three configurations and runs every test.
 #   build/native  g++, ASan+UBSan: the portable core's tests
 #   build/fuzz    clang, libFuzzer: each fuzz target for a short run over its committed corpus
-#   build/win     mingw-w64: the program and its tests, run under Wine on a private Xvfb display
+#   build/win     mingw-w64: the program and its tests, run under Wine on a private Xvfb display, in a Wine prefix of
+#                 their own (test-wineprefix), never make run's
+# It all runs in a network of its own where the machine allows one (choose_network in common.sh).
 # Exits non-zero when anything fails.
 set -uo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -11,7 +13,11 @@ source "$ROOT/scripts/common.sh"
 tavlo_jobs "make test" || exit 1
 FUZZ_SECONDS=${FUZZ_SECONDS:-20}
 
-"$ROOT/scripts/setup.sh" --tests || { echo "test: set-up failed"; exit 1; }
+choose_network "make test" || exit 1
+if [ "$NETWORK" != inside ]; then
+    "$ROOT/scripts/setup.sh" --tests || { echo "test: set-up failed"; exit 1; }
+    [ "$NETWORK" = shared ] || enter_private_network "$ROOT/scripts/test.sh"
+fi
 source "$ROOT/scripts/wine-env.sh"
 
 failed=()
@@ -70,9 +76,9 @@ fi
 
 if [ -f build/win/CMakeCache.txt ]; then
     echo "== tests: windows under Wine"
-    # Several checkouts on one machine share the discovery port 8810: TAVLO_WINE_LOCK names a lock file that
-    # makes their Windows test runs take turns.
-    if [ -n "${TAVLO_WINE_LOCK:-}" ]; then
+    # Where there is no private network, several checkouts on one machine share the discovery port 8810:
+    # TAVLO_WINE_LOCK names a lock file that makes their Windows test runs take turns.
+    if [ "$NETWORK" = shared ] && [ -n "${TAVLO_WINE_LOCK:-}" ]; then
         exec 9>"$TAVLO_WINE_LOCK"
         flock 9
     fi
@@ -80,7 +86,7 @@ if [ -f build/win/CMakeCache.txt ]; then
     [ -x "$ROOT/build/native/bin/testdesk" ] && export TAVLO_NATIVE_TESTDESK="$ROOT/build/native/bin/testdesk"
     if xvfb_start; then
         trap 'wine_server_stop; xvfb_stop' EXIT
-        wine_prefix "$ROOT/build/win/wineprefix" || failed+=("wine prefix")
+        wine_prefix "$WINE_TEST_PREFIX" || failed+=("wine prefix")
         wine_server_start
         export TAVLO_WINE_WARNINGS="$ROOT/build/win/wine-warnings.log"
         rm -f "$TAVLO_WINE_WARNINGS"
@@ -95,11 +101,11 @@ if [ -f build/win/CMakeCache.txt ]; then
     else
         failed+=("xvfb")
     fi
-    # Each starts its displays and runs make run or make demo, which start Wine in the same prefix: after the tests
+    # Each starts its displays and runs make run or make demo, which start Wine in the tests' prefix: after the tests
     # above, once their wineserver has stopped.
     echo "== tests: make run and make demo on desktops"
     run_ctest desktop "$ROOT/build/win" ctest-desktop.log -L desktop
-    [ -n "${TAVLO_WINE_LOCK:-}" ] && exec 9>&-
+    [ "$NETWORK" = shared ] && [ -n "${TAVLO_WINE_LOCK:-}" ] && exec 9>&-
 fi
 
 echo "== fuzz: ${FUZZ_SECONDS}s per target"

@@ -9,6 +9,12 @@
 # so that nothing Wine starts for itself inherits a test's output.
 
 TAVLO_ROOT=${TAVLO_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
+# make run's and make demo's prefix holds the user's profile (the hand-added desks, the window placement). The tests
+# and the benchmarks have one of their own: they stop its wineserver and switch its windows' way, which would end the
+# user's monitor and change its windows, and their program writes its profile. TAVLO_RUN_PREFIX points make run at
+# another prefix: the desktop tests point it at theirs.
+WINE_RUN_PREFIX=${TAVLO_RUN_PREFIX:-$TAVLO_ROOT/build/win/wineprefix}
+WINE_TEST_PREFIX=$TAVLO_ROOT/build/win/test-wineprefix
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEARCH=win64
@@ -99,6 +105,11 @@ wine_prefix() {
     # Not waited for: the next wine process is served by the same wineserver, which holds the setting already and
     # writes it when it ends, also when stopped with wineserver -k.
     echo "$windows" > "$windows_stamp"
+}
+
+# The program's profile in the prefix: the application-data folder of Wine's user, who is named after ours.
+wine_profile_path() { # PREFIX
+    echo "$1/drive_c/users/$(id -un)/AppData/Roaming/TavloMonitor/TavloMonitor.ini"
 }
 
 # Both ask for at most 10 s: a display over TCP on a host that drops the packets would keep xprop for minutes.
