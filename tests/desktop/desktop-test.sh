@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # make run and make demo on a Linux desktop, as a user meets them: on a display with a window manager (openbox), on
-# displays without one, and where no X server answers. Each case starts its own display and the real program through
-# make, in this checkout's build and Wine prefix, so the cases run apart from the other Windows tests and one at a
-# time (label desktop). Every wait is bounded.
-# usage: desktop-test.sh --cases                        the case names, one a line
-#        desktop-test.sh CASE SOURCE_DIR PRESS_BUTTON   runs one case; exits 0 when it holds, 77 when it cannot run
-#                                                       here (PRESS_BUTTON: press_button.exe of this build)
+# displays without one, and where no X server answers. Each case starts its own display and the
+# real program through make, in this checkout's build and the tests' Wine prefix (never make run's own), so the cases
+# run apart from the other Windows tests and one at a time (label desktop). The profile the program reads is as the
+# case found it when it ends. Every wait is bounded by the clock, and the case as a whole by its budget, well inside
+# ctest's limit: a fault ends the case with its message and leaves nothing behind.
+# usage: desktop-test.sh --cases                         the case names, one a line
+#        desktop-test.sh CASE SOURCE_DIR DRIVE_MONITOR   runs one case; exits 0 when it holds, 77 when it cannot run
+#                                                        here (DRIVE_MONITOR: drive_monitor.exe of this build)
 set -u
 
 # case | make target | the display: dead-tcp, dead-socket (no X server answers), managed (a window manager runs),
@@ -23,16 +25,21 @@ if [ "${1:-}" = --cases ]; then
     sed -n 's/^\([a-z0-9_.]*\) *|.*/\1/p' <<<"$CASES"
     exit 0
 fi
-[ $# -eq 3 ] || { echo "usage: $0 --cases | $0 CASE SOURCE_DIR PRESS_BUTTON" >&2; exit 2; }
-name=$1 source_dir=$(cd "$2" && pwd) press=$3
+[ $# -eq 3 ] || { echo "usage: $0 --cases | $0 CASE SOURCE_DIR DRIVE_MONITOR" >&2; exit 2; }
+name=$1 source_dir=$(cd "$2" && pwd) drive_monitor=$3
 row=$(grep -E "^$(sed 's/\./\\./g' <<<"$name") *\|" <<<"$CASES") || { echo "no such case: $name" >&2; exit 2; }
 IFS='|' read -r _ target display <<<"$row"
 target=$(trim "$target") display=$(trim "$display")
 
-# Wine's environment as make run sets it, for press_button; the case's own checks use nothing of the scripts'.
+# Wine's environment as make run sets it, for drive_monitor; the case's own checks use nothing of the scripts'.
 source "$source_dir/scripts/wine-env.sh"
-prefix=$source_dir/build/win/wineprefix
+prefix=$WINE_TEST_PREFIX
+profile=$(wine_profile_path "$prefix")
 work=$(mktemp -d "${TMPDIR:-/tmp}/tavlo-desktop-test-XXXXXX") || exit 2
+[ -f "$profile" ] && cp -p "$profile" "$work/profile.before"
+# The case's budget: no wait runs past it, and ctest's limit (300 s) lies well beyond.
+budget=240
+case_deadline=$((${EPOCHREALTIME/./} / 1000 + budget * 1000))
 problems=()
 fail() { problems+=("$*"); }
 session=""
@@ -42,8 +49,13 @@ finish() {
     local status=$? pid
     if [ ${#problems[@]} -gt 0 ]; then
         printf '%s\n' "${problems[@]}"
+        now_ms_past $case_deadline && echo "(the case had spent its budget of $budget s)"
         echo "--- make $target printed:"
         cat "$work/make.out" 2>/dev/null
+        if [ -s "$work/make.err" ]; then
+            echo "--- and on its standard error:"
+            cat "$work/make.err"
+        fi
         if [ -s "$work/desk.log" ]; then
             echo "--- the desk recorded (its announcements left out):"
             grep -v '^announced' "$work/desk.log" | tail -n 20
@@ -55,31 +67,62 @@ finish() {
     # What a run killed above could not stop itself: the display of XVFB=1 runs in a session of its own.
     run_processes | awk '{ print $1 }' | xargs -r kill -KILL 2>/dev/null
     for pid in ${helpers[@]+"${helpers[@]}"}; do kill "$pid" 2>/dev/null; done
+    # The profile as the case found it: the program saves its window placement, the Add Desk dialog its desks.
+    if [ -f "$work/profile.before" ]; then
+        cp -p "$work/profile.before" "$profile"
+    else
+        rm -f "$profile"
+    fi
     rm -rf "$work"
     exit "$status"
 }
 trap finish EXIT
 
-# until SECONDS COMMAND...: runs the command every 0.2 s until it succeeds; fails after SECONDS.
+# The X clients, each for at most 10 s: no command outside a wait holds the case either.
+for tool in xprop xdotool xwininfo xdpyinfo wmctrl; do
+    eval "$tool() { timeout 10 $(type -P $tool) \"\$@\"; }"
+done
+now_ms() { echo $((${EPOCHREALTIME/./} / 1000)); }
+now_ms_past() { [ "$(now_ms)" -ge "$1" ]; }
+# A process and everything it started.
+kill_tree() {
+    local child
+    for child in $(pgrep -P "$1"); do kill_tree "$child"; done
+    kill -KILL "$1" 2>/dev/null
+}
+# until_true SECONDS COMMAND...: runs the command every 0.2 s until it succeeds; fails once SECONDS have passed, or
+# the case's budget, ending a try that runs past them: a command that takes its time cannot stretch the wait.
 until_true() {
-    local tries=$(($1 * 5))
+    local deadline=$(($(now_ms) + $1 * 1000)) try
     shift
-    for ((; tries > 0; tries--)); do
-        "$@" && return 0
+    [ $deadline -le $case_deadline ] || deadline=$case_deadline
+    while :; do
+        "$@" &
+        try=$!
+        while kill -0 $try 2>/dev/null; do
+            if now_ms_past $deadline; then
+                kill_tree $try
+                wait $try 2>/dev/null
+                return 1
+            fi
+            sleep 0.05
+        done
+        wait $try && return 0
+        now_ms_past $deadline && return 1
         sleep 0.2
     done
-    return 1
 }
 
 # make TARGET as from a terminal: a top-level make (not one of make test's), in a session of its own, with SIGINT as
-# the terminal's Ctrl+C finds it, whatever the shell that started the test ignores. Its output goes to
-# $work/make.out; every process it starts carries TAVLO_DESKTOP_RUN in its environment. Sets session.
+# the terminal's Ctrl+C finds it, whatever the shell that started the test ignores, and with the tests' Wine prefix.
+# Its output goes to $work/make.out and make.err; every process it starts carries TAVLO_DESKTOP_RUN in its
+# environment. Sets session.
 start_make() { # TARGET [VAR=VALUE...]
     local target=$1
     shift
     (cd "$source_dir" && exec env -u MAKELEVEL -u MAKEFLAGS -u MFLAGS -u MAKEOVERRIDES TAVLO_DESKTOP_RUN="$work" \
-        "$@" setsid perl -e '$SIG{INT} = "DEFAULT"; exec @ARGV or die "$!\n"' \
-        make "$target" >"$work/make.out" 2>&1 </dev/null) &
+        TAVLO_RUN_PREFIX="$prefix" "$@" setsid perl -e '$SIG{INT} = "DEFAULT"; exec @ARGV or die "$!\n"' \
+        make "$target" >"$work/make.out" 2>"$work/make.err" </dev/null) &
     session=$!
 }
 # make, once ended, stays a zombie until waited for.
@@ -117,12 +160,12 @@ property() { # ID|root NAME FORMAT
     xprop "${where[@]}" -notype -f "$2" "$3" ' $0+\n' "$2" 2>/dev/null | sed -n "s/^$2 //p"
 }
 desk_recorded() { grep -qE "$1" "$work/desk.log" 2>/dev/null; }
-press() { # CAPTION CONTROL: presses a button of the program by its resource name
-    local id
-    id=$(sed -n "s/^#define $2 \([0-9]*\).*/\1/p" "$source_dir/resources/resource.h")
-    WINEPREFIX=$prefix wine "$press" "$1" "$id" >>"$work/press.out" 2>&1
+control_id() { sed -n "s/^#define $1 \([0-9]*\).*/\1/p" "$source_dir/resources/resource.h"; }
+drive() { # VERB ARGUMENTS...: drive_monitor, its messages kept in the case's folder
+    WINEPREFIX=$prefix timeout 60 wine "$drive_monitor" "$@" 2>>"$work/drive.err"
 }
-
+press() { drive press "$1" "$(control_id "$2")"; } # CAPTION CONTROL: presses a button by its resource name
+control_text() { drive text "$1" "$(control_id "$2")" | tr -d '\r'; } # CAPTION CONTROL
 # An Xvfb display of the case's own, exported as DISPLAY.
 start_display() {
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
@@ -161,10 +204,13 @@ managed)
     [ -n "${TAVLO_NATIVE_TESTDESK:-}" ] || { echo "no native test desk (TAVLO_NATIVE_TESTDESK): skipped"; exit 77; }
     start_display || exit 1
     start_window_manager || exit 1
-    # A desk that asks for a password: the Enter Password dialog, then a connection and the input it receives.
+    # A desk that asks for a password: the Enter Password dialog, then a connection and the input it receives. The
+    # list may hold other desks, of the same name too: this one is known by its address.
     "$TAVLO_NATIVE_TESTDESK" --name "Desktop Test Desk" --passworded --password stage --display --tcp-port 0 \
         --duration 240 --record "$work/desk.log" >/dev/null 2>&1 &
     helpers+=($!)
+    until_true 20 desk_recorded "^listening " || { fail "the test desk did not start"; exit 1; }
+    desk_address=127.0.0.1:$(sed -n 's/^listening //p' "$work/desk.log" | head -n 1)
     start_make "$target" DISPLAY="$DISPLAY"
 
     # The main window: listed by the window manager (so in its task list and Alt+Tab), in its frame.
@@ -195,7 +241,8 @@ managed)
         until_true 20 is_not_managed "Add Desk" || fail "Escape did not close \"Add Desk\""
     fi
 
-    # Activated through the window manager, the window takes the keyboard: Alt+C connects, once the desk is listed.
+    # Activated through the window manager, the window takes the keyboard: Alt+C connects the desk selected, once
+    # this desk is the one.
     wmctrl -i -a "$main"
     active() {
         local id
@@ -203,14 +250,26 @@ managed)
         [ -n "$id" ] && same_window "$id" "$main"
     }
     until_true 20 active || fail "the window manager did not activate the main window"
+    if ! until_true 40 drive select "Desktop Test Desk" "$desk_address"; then
+        fail "the test desk could not be selected: $(tail -n 5 "$work/drive.err")"
+        exit 1
+    fi
     asked() { xdotool key alt+c && until_true 2 is_managed "Enter Password"; }
-    until_true 40 asked || fail "Alt+C brought no \"Enter Password\" window"
+    until_true 40 asked || { fail "Alt+C brought no \"Enter Password\" window"; exit 1; }
+    # The password goes only to the desk it is for.
+    prompt=$(control_text "Enter Password" IDC_PASSWORD_DESK)
+    if [ "$prompt" != "Desk: Desktop Test Desk at $desk_address" ]; then
+        xdotool key Escape
+        fail "Enter Password asks for another desk than the test's ($desk_address): \"$prompt\""
+        exit 1
+    fi
     if dialog_of_main "Enter Password"; then
         xdotool type stage
         xdotool key Return
     fi
-    until_true 30 desk_recorded "received Conn .*password=stage" || fail "the desk received no connection request"
-    until_true 30 desk_recorded "answered Conn code=1" || fail "the desk did not accept the connection"
+    until_true 30 desk_recorded "received Conn .*password=stage" ||
+        { fail "the desk received no connection request"; exit 1; }
+    until_true 30 desk_recorded "answered Conn code=1" || { fail "the desk did not accept the connection"; exit 1; }
     # The display has the keyboard and the pointer.
     xdotool key 5
     until_true 20 desk_recorded "received DKey" || fail "the desk received no key"
@@ -240,7 +299,7 @@ bare | private | manager-gone)
         start_display || exit 1
         if [ "$display" = manager-gone ]; then
             # A client that stays keeps the server from resetting, which would drop the root's properties.
-            xprop -root -spy _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 &
+            command xprop -root -spy _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 &
             helpers+=($!)
             start_window_manager || exit 1
             kill -KILL "${helpers[-1]}"
