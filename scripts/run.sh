@@ -26,13 +26,24 @@ MINGW*|MSYS*|CYGWIN*)
 esac
 
 # Said before anything is built, so that nobody waits for a build that cannot be shown.
+virtual_display="or use 'make $me XVFB=1' to run it on a virtual display."
 no_display() {
-    echo "There is no X display to show the monitor on ($1)."
-    echo "Run it from a desktop session, or use 'make $me XVFB=1' to run it on a virtual display."
+    echo "There is no X display to show the monitor on ($1)." >&2
+    echo "Run it from a desktop session, $virtual_display" >&2
     exit 1
 }
 check_display() {
-    x_display_answers || no_display "no X server answers on DISPLAY=$DISPLAY"
+    local state
+    state=$(x_display_state)
+    case $state in
+    ok) ;;
+    refused:*)
+        echo "The X server on DISPLAY=$DISPLAY refuses the connection; it said: ${state#refused: }" >&2
+        echo "Run 'make $me' as the user whose desktop it is, in that desktop's session (sudo and su leave its" \
+            "XAUTHORITY behind), $virtual_display" >&2
+        exit 1 ;;
+    *) no_display "no X server answers on DISPLAY=$DISPLAY" ;;
+    esac
     display_checked=1
 }
 source "$ROOT/scripts/wine-env.sh"
@@ -77,7 +88,8 @@ if [ "${XVFB:-0}" = "1" ]; then
 elif x_window_manager_runs; then
     windows=managed
 else
-    echo "$me: no window manager announces itself on $DISPLAY: the monitor's windows will have no frame"
+    echo "$me: no window manager announces itself on $DISPLAY: the monitor's windows will have Wine's own title" \
+        "bars, but no window manager's frame, no place in a task list and no Alt+Tab"
 fi
 wine_prefix "$WINE_RUN_PREFIX" "$windows"
 if [ $demo -eq 1 ]; then

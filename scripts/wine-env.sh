@@ -2,7 +2,8 @@
 # wine_prefix <dir> [managed|unmanaged]: makes (once) and exports the Wine prefix with the settings that make pixels
 #   repeatable and the symbol faces Wine draws its own controls with, and sets how Wine hands its windows to X:
 #   managed by the display's window manager, or unmanaged (the default) where none runs.
-# x_display_answers: whether an X server answers on $DISPLAY and lets us in.
+# x_display_state: how the X server on $DISPLAY receives us: "ok", "absent" (none answers there) or "refused: WORDS"
+#   (one answers and refuses us, in these words).
 # x_window_manager_runs: whether a window manager runs on $DISPLAY.
 # xvfb_start / xvfb_stop: a private Xvfb display (the server picks a free number itself).
 # wine_server_start / wine_server_stop: a persistent wineserver with the prefix's services and its desktop started,
@@ -113,8 +114,21 @@ wine_profile_path() { # PREFIX
 }
 
 # Both ask for at most 10 s: a display over TCP on a host that drops the packets would keep xprop for minutes.
-x_display_answers() {
-    timeout 10 xprop -root -len 0 _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1
+x_display_state() {
+    local said words status
+    said=$(timeout 10 xprop -root -len 0 _NET_SUPPORTING_WM_CHECK 2>&1 >/dev/null)
+    status=$?
+    if [ $status -eq 0 ]; then
+        echo ok
+        return
+    fi
+    # A server that refuses says why ("Authorization required, ..."), before xprop's own line.
+    words=$(grep -v -e '^xprop: *unable to open display' -e '^[[:space:]]*$' <<<"$said" | paste -sd ' ')
+    if [ $status -ne 124 ] && [ -n "$words" ]; then
+        echo "refused: $words"
+    else
+        echo absent
+    fi
 }
 
 # A window manager (one that follows the EWMH convention, as every current desktop's does) names a window of its own

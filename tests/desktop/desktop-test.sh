@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # make run and make demo on a Linux desktop, as a user meets them: on a display with a window manager (openbox), on
-# displays without one, and where no X server answers. Each case starts its own display and the
+# displays without one, where no X server answers and where one refuses us. Each case starts its own display and the
 # real program through make, in this checkout's build and the tests' Wine prefix (never make run's own), so the cases
 # run apart from the other Windows tests and one at a time (label desktop). The profile the program reads is as the
 # case found it when it ends. Every wait is bounded by the clock, and the case as a whole by its budget, well inside
@@ -10,11 +10,13 @@
 #                                                        here (DRIVE_MONITOR: drive_monitor.exe of this build)
 set -u
 
-# case | make target | the display: dead-tcp, dead-socket (no X server answers), managed (a window manager runs),
-# bare (none runs), private (XVFB=1), manager-gone (a manager has ended and left its root property behind)
+# case | make target | the display: dead-tcp, dead-socket (no X server answers), refused (one answers and refuses
+# us), managed (a window manager runs), bare (none runs), private (XVFB=1), manager-gone (a manager has ended and left
+# its root property behind)
 CASES='
 dead_display.tcp                | run  | dead-tcp
 dead_display.socket             | demo | dead-socket
+refused_display                 | run  | refused
 managed_by_the_window_manager   | run  | managed
 unmanaged.bare_display          | run  | bare
 unmanaged.private_display       | run  | private
@@ -166,9 +168,9 @@ drive() { # VERB ARGUMENTS...: drive_monitor, its messages kept in the case's fo
 }
 press() { drive press "$1" "$(control_id "$2")"; } # CAPTION CONTROL: presses a button by its resource name
 control_text() { drive text "$1" "$(control_id "$2")" | tr -d '\r'; } # CAPTION CONTROL
-# An Xvfb display of the case's own, exported as DISPLAY.
+# An Xvfb display of the case's own, exported as DISPLAY; the arguments go to Xvfb.
 start_display() {
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp "$@" 3>"$work/display" >/dev/null 2>&1 &
     helpers+=($!)
     until_true 20 test -s "$work/display" || { fail "Xvfb did not start"; return 1; }
     DISPLAY=":$(tr -dc 0-9 <"$work/display")"
@@ -194,8 +196,25 @@ dead-tcp | dead-socket)
     start_make "$target" DISPLAY="$dead"
     wait_make 120 || exit 1
     [ "$status" -ne 0 ] || fail "make $target ended with status 0"
-    grep -qF "no X server answers on DISPLAY=$dead" "$work/make.out" ||
-        fail "expected make $target to say that no X server answers on DISPLAY=$dead"
+    grep -qF "no X server answers on DISPLAY=$dead" "$work/make.err" ||
+        fail "expected make $target to say on its standard error that no X server answers on DISPLAY=$dead"
+    ! grep -q "building" "$work/make.out" || fail "expected make $target to say so before building"
+    nothing_left
+    ;;
+
+refused)
+    # An X server that demands a key, asked without one: what sudo make run from a desktop, or a wrong XAUTHORITY,
+    # meets.
+    xauth -f "$work/xauthority" add ":0" . "$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')" 2>/dev/null
+    start_display -auth "$work/xauthority" || exit 1
+    start_make "$target" DISPLAY="$DISPLAY" XAUTHORITY=/dev/null
+    wait_make 120 || exit 1
+    [ "$status" -ne 0 ] || fail "make $target ended with status 0"
+    grep -qF "The X server on DISPLAY=$DISPLAY refuses the connection; it said: Authorization required" \
+        "$work/make.err" || fail "expected make $target to say on its standard error that the X server on" \
+        "DISPLAY=$DISPLAY refuses the connection, in the server's words"
+    ! grep -q "no X server answers" "$work/make.out" "$work/make.err" ||
+        fail "expected make $target not to say that no X server answers, where one does"
     ! grep -q "building" "$work/make.out" || fail "expected make $target to say so before building"
     nothing_left
     ;;
