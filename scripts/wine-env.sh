@@ -180,8 +180,9 @@ wine_server_start() {
     # says a server of this prefix runs already (one lingering after an earlier run is not persistent): it is stopped.
     local try status line
     for ((try = 1; try <= 5; try++)); do
-        timeout 30 wineserver -p >/dev/null 2>&1
-        status=$?
+        # Written so that a caller's set -e (make bench's) lets the status through to the retry.
+        status=0
+        timeout 30 wineserver -p >/dev/null 2>&1 || status=$?
         [ $status -eq 2 ] || break
         wineserver -k >/dev/null 2>&1
         timeout 10 wineserver -w >/dev/null 2>&1
