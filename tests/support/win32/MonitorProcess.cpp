@@ -163,31 +163,40 @@ HWND CMonitorProcess::FindControl(HWND root, int id, const char* className) {
     return search.found;
 }
 
-std::string CMonitorProcess::RowText(HWND list, int row) const {
-    const SIZE_T textSize = 512;
-    CRemoteBlock block(m_process.hProcess, sizeof(LVITEMA) + textSize);
+namespace {
+const SIZE_T kRowTextSize = 512;
+
+// A row's three columns joined by '|', read through a block of the program's memory that holds an LVITEMA and
+// kRowTextSize bytes of text.
+std::string ReadRow(HANDLE process, const CRemoteBlock& block, HWND list, int row) {
     std::string line;
     for (int column = 0; column < 3 && block.Address(); ++column) {
         LVITEMA item = {};
         item.iSubItem = column;
-        item.cchTextMax = (int)textSize;
+        item.cchTextMax = (int)kRowTextSize;
         item.pszText = reinterpret_cast<char*>(block.Address() + sizeof(LVITEMA));
-        char text[512] = {};
+        char text[kRowTextSize] = {};
         SIZE_T moved = 0;
-        if (::WriteProcessMemory(m_process.hProcess, block.Address(), &item, sizeof item, &moved) &&
+        if (::WriteProcessMemory(process, block.Address(), &item, sizeof item, &moved) &&
             ::SendMessageA(list, LVM_GETITEMTEXTA, (WPARAM)row, (LPARAM)block.Address()) >= 0) {
-            ::ReadProcessMemory(m_process.hProcess, item.pszText, text, sizeof text - 1, &moved);
+            ::ReadProcessMemory(process, item.pszText, text, sizeof text - 1, &moved);
         }
         line += (column ? "|" : "") + std::string(text);
     }
     return line;
 }
+} // namespace
+
+std::string CMonitorProcess::RowText(HWND list, int row) const {
+    return ReadRow(m_process.hProcess, CRemoteBlock(m_process.hProcess, sizeof(LVITEMA) + kRowTextSize), list, row);
+}
 
 std::vector<std::string> CMonitorProcess::ListRows(HWND list) const {
     std::vector<std::string> rows;
     const int count = (int)::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0);
-    for (int row = 0; row < count && row < 1000; ++row) {
-        rows.push_back(RowText(list, row));
+    CRemoteBlock block(m_process.hProcess, sizeof(LVITEMA) + kRowTextSize);
+    for (int row = 0; row < count && row < 1000 && block.Address(); ++row) {
+        rows.push_back(ReadRow(m_process.hProcess, block, list, row));
     }
     return rows;
 }
