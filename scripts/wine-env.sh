@@ -83,8 +83,8 @@ wine_prefix() {
     # another fonts package, is prepared again.
     want="$(cksum < "$TAVLO_ROOT/scripts/wineprefix.reg") $(cd "$fonts" && cksum "${WINE_SYMBOL_FONTS[@]}")"
     if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$want" ]; then
-        # The same prefix serves the tests (no window manager) and make run on a desktop: only the windows' way
-        # changes between them.
+        # A prefix serves displays with a window manager and displays without (make run on a desktop and with
+        # XVFB=1, the desktop tests): only the windows' way changes between them.
         [ -f "$windows_stamp" ] && [ "$(cat "$windows_stamp")" = "$windows" ] && return 0
     else
         echo "wine: preparing the Wine prefix $WINEPREFIX"
