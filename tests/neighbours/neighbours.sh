@@ -17,7 +17,7 @@ NEIGHBOURS=(foreign by-hand)
 declare -A alive WHO=([foreign]="the desk announcing itself as \"Aardvark Desk\" from 127.0.0.231"
     [by-hand]="the desk at 127.0.0.232, added by hand as \"Desktop Test Desk\"")
 
-# until SECONDS COMMAND...: runs the command every 0.2 s until it succeeds; fails once SECONDS have passed.
+# until_true SECONDS COMMAND...: runs the command every 0.2 s until it succeeds; fails once SECONDS have passed.
 until_true() {
     local deadline=$((SECONDS + $1))
     shift
