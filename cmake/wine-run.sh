@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs a Windows test executable under Wine with the settings of the test prefix.
-# scripts/wine-env.sh exports WINEPREFIX and DISPLAY; without them this falls back to the build's prefix.
+# scripts/wine-env.sh exports WINEPREFIX, DISPLAY and XAUTHORITY; without them this falls back to the build's prefix.
 #
 # What the test's process prints goes to files, copied to the wrapper's output as they grow. The verdict is taken
 # once nothing but those copies holds the files: when the test's own process has ended and no process it left

@@ -5,7 +5,8 @@
 # x_display_state: how the X server on $DISPLAY receives us: "ok", "absent" (none answers there) or "refused: WORDS"
 #   (one answers and refuses us, in these words).
 # x_window_manager_runs: whether a window manager runs on $DISPLAY.
-# xvfb_start / xvfb_stop: a private Xvfb display (the server picks a free number itself).
+# xvfb_start / xvfb_stop: a private Xvfb display, on a number no X server of any network holds, exported as DISPLAY
+#   with XAUTHORITY, the key that alone lets a client in; stopped, its key is removed.
 # wine_server_start / wine_server_stop: a persistent wineserver with the prefix's services and its desktop started,
 # so that nothing Wine starts for itself inherits a test's output.
 
@@ -21,7 +22,7 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEARCH=win64
 export LANG=C.UTF-8
 
-XVFB_PID=""
+XVFB_PID="" XVFB_DIR=""
 
 # The faces Wine's own drawing takes from its fonts package: Marlett (the caption buttons' glyphs) and Symbol (rich
 # edit's bullets); without them it draws letters of a text face ("r" for the close button). This Wine loads
@@ -143,35 +144,78 @@ x_window_manager_runs() {
     [ "${own#_NET_SUPPORTING_WM_CHECK }" = "$named" ]
 }
 
-xvfb_start() {
-    local fdfile
-    fdfile=$(mktemp)
-    # In a session of its own, so that Ctrl+C reaches the programs on the display, not the display under them: the
-    # caller stops it once they have ended.
-    setsid Xvfb -displayfd 7 -screen 0 1280x1024x24 -nolisten tcp -ac 7>"$fdfile" >/dev/null 2>&1 &
-    XVFB_PID=$!
-    local i
-    for i in $(seq 1 100); do
-        if [ -s "$fdfile" ]; then break; fi
-        if ! kill -0 "$XVFB_PID" 2>/dev/null; then break; fi
-        sleep 0.1
+# The files an X server makes for display N, shared by every network namespace on the machine: its socket (which a
+# server of another network, a container's or a sandbox's, may be the only one to listen on) and its lock.
+x_display_taken() { # N
+    local path
+    for path in "/tmp/.X11-unix/X$1" "/tmp/.X$1-lock"; do
+        [ -e "$path" ] || [ -L "$path" ] && return 0
     done
-    local num
-    num=$(tr -dc '0-9' < "$fdfile")
-    rm -f "$fdfile"
-    if [ -z "$num" ]; then
-        echo "xvfb: the virtual display did not start" >&2
-        return 1
-    fi
-    export DISPLAY=":$num"
-    echo "xvfb: display $DISPLAY"
+    return 1
 }
 
-xvfb_stop() {
+# The number is ours to choose. Xvfb's -displayfd would take the first number whose socket it can bind in this
+# network, and in a network of the tests' own that is a number another network's server holds: it replaces that
+# server's socket file, removes it as it ends, and takes no lock (it ignores the lock files of others, too). So a
+# number with no socket file and no lock file, which the server then makes and removes as every X server does (one
+# that finds a lock made meanwhile stops, and the next number is tried). It lets in only the holders of a key made
+# for it, in a file only we can read (xvfb-run's way): no other user of the machine reaches it, as all would with -ac.
+xvfb_start() {
+    local number tries=0 waited
+    XVFB_DIR=$(mktemp -d "${TMPDIR:-/tmp}/tavlo-xvfb-XXXXXX") || return 1
+    for ((number = 0; number < 1000 && tries < 10; number++)); do
+        x_display_taken $number && continue
+        tries=$((tries + 1))
+        rm -f "$XVFB_DIR/key"
+        # xauth announces the new file on stderr, -q or not.
+        if ! xauth -q -f "$XVFB_DIR/key" add ":$number" . "$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')" \
+            2>/dev/null; then
+            echo "xvfb: no key could be made for the virtual display" >&2
+            break
+        fi
+        # In a session of its own, so that Ctrl+C reaches the programs on the display, not the display under them:
+        # the caller stops it once they have ended.
+        setsid Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp -auth "$XVFB_DIR/key" >"$XVFB_DIR/log" 2>&1 &
+        XVFB_PID=$!
+        # Ready once it answers a client that holds the key, while it runs: a server that stops has met a lock or a
+        # socket in its way.
+        for ((waited = 0; waited < 100; waited++)); do
+            kill -0 "$XVFB_PID" 2>/dev/null || break
+            if DISPLAY=":$number" XAUTHORITY="$XVFB_DIR/key" timeout 10 xdpyinfo >/dev/null 2>&1 &&
+                kill -0 "$XVFB_PID" 2>/dev/null; then
+                export DISPLAY=":$number" XAUTHORITY="$XVFB_DIR/key"
+                echo "xvfb: display $DISPLAY"
+                echo "xvfb: it lets in only the holders of its key, XAUTHORITY=$XAUTHORITY"
+                return 0
+            fi
+            sleep 0.1
+        done
+        xvfb_stop_server
+    done
+    if [ -s "$XVFB_DIR/log" ]; then
+        echo "xvfb: the virtual display did not start; Xvfb said: $(grep -v '^(EE) *$' "$XVFB_DIR/log" | tail -n 3 |
+            paste -sd ' ')" >&2
+    else
+        echo "xvfb: the virtual display did not start" >&2
+    fi
+    rm -rf "$XVFB_DIR"
+    XVFB_DIR=""
+    return 1
+}
+
+xvfb_stop_server() {
     if [ -n "$XVFB_PID" ]; then
         kill "$XVFB_PID" 2>/dev/null || true
         wait "$XVFB_PID" 2>/dev/null || true
         XVFB_PID=""
+    fi
+}
+
+xvfb_stop() {
+    xvfb_stop_server
+    if [ -n "$XVFB_DIR" ]; then
+        rm -rf "$XVFB_DIR"
+        XVFB_DIR=""
     fi
 }
 

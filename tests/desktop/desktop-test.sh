@@ -69,6 +69,7 @@ finish() {
     # What a run killed above could not stop itself: the display of XVFB=1 runs in a session of its own.
     run_processes | awk '{ print $1 }' | xargs -r kill -KILL 2>/dev/null
     for pid in ${helpers[@]+"${helpers[@]}"}; do kill "$pid" 2>/dev/null; done
+    xvfb_stop
     # The profile as the case found it: the program saves its window placement, the Add Desk dialog its desks.
     if [ -f "$work/profile.before" ]; then
         cp -p "$work/profile.before" "$profile"
@@ -149,6 +150,15 @@ nothing_left() {
     until_true 10 no_run_processes || fail "processes that make $target started were left: $(run_processes)"
 }
 
+# For a window that never came: what of the run is running (the monitor's process among them, or not), and the
+# named top-level windows the display holds, mapped or not. What make and Wine printed follows the failure.
+what_the_run_shows() {
+    local processes windows
+    processes=$(run_processes | sed 's/^ *//' | paste -sd ';')
+    windows=$(xwininfo -root -children 2>&1 | sed -n 's/^ *\(0x[0-9a-f]* "[^"]*"\).*/\1/p' | paste -sd ';')
+    echo "the run's processes: ${processes:-none}; the display's named windows: ${windows:-none}"
+}
+
 # The top-level windows the window manager manages, as "ID TITLE" lines; the id of one with this title.
 managed_windows() { wmctrl -l | awk '{ id = $1; $1 = $2 = $3 = ""; sub(/^ */, ""); print id, $0 }'; }
 managed_id() { managed_windows | awk -v title="$1" '{ id = $1; sub(/^[^ ]* /, "") } $0 == title { print id; exit }'; }
@@ -163,18 +173,28 @@ property() { # ID|root NAME FORMAT
 }
 desk_recorded() { grep -qE "$1" "$work/desk.log" 2>/dev/null; }
 control_id() { sed -n "s/^#define $1 \([0-9]*\).*/\1/p" "$source_dir/resources/resource.h"; }
-drive() { # VERB ARGUMENTS...: drive_monitor, its messages kept in the case's folder
-    WINEPREFIX=$prefix timeout 60 wine "$drive_monitor" "$@" 2>>"$work/drive.err"
+drive() { # VERB ARGUMENTS...: drive_monitor, the messages of its last run kept in the case's folder
+    WINEPREFIX=$prefix timeout 60 wine "$drive_monitor" "$@" 2>"$work/drive.err"
 }
 press() { drive press "$1" "$(control_id "$2")"; } # CAPTION CONTROL: presses a button by its resource name
 control_text() { drive text "$1" "$(control_id "$2")" | tr -d '\r'; } # CAPTION CONTROL
-# An Xvfb display of the case's own, exported as DISPLAY; the arguments go to Xvfb.
+# A display of the case's own, as the tests' (xvfb_start): exported as DISPLAY, with its key as XAUTHORITY.
 start_display() {
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp "$@" 3>"$work/display" >/dev/null 2>&1 &
-    helpers+=($!)
-    until_true 20 test -s "$work/display" || { fail "Xvfb did not start"; return 1; }
-    DISPLAY=":$(tr -dc 0-9 <"$work/display")"
-    export DISPLAY
+    xvfb_start >"$work/display" 2>&1 || { fail "$(cat "$work/display")"; return 1; }
+}
+# Only the holders of the display's key get in: not a client without it, nor (where the case runs as root and can be
+# another user) another user of the machine, who cannot read the key either.
+refuses_strangers() { # KEY
+    local said
+    if said=$(XAUTHORITY=/dev/null xdpyinfo 2>&1 >/dev/null); then
+        fail "a client without the key reached the display $DISPLAY"
+    elif [[ $said != *"Authorization required"* ]]; then
+        fail "expected the display $DISPLAY to refuse a client without the key as unauthorised; it said: $said"
+    fi
+    [ "$(id -u)" -eq 0 ] || return 0
+    as_nobody() { setpriv --reuid=65534 --regid=65534 --clear-groups env -u XAUTHORITY "$@"; }
+    as_nobody timeout 10 xdpyinfo >/dev/null 2>&1 && fail "another user (nobody) reached the display $DISPLAY"
+    as_nobody test -r "$1" && fail "another user (nobody) can read the display's key $1"
 }
 start_window_manager() {
     # openbox's own files go to the case's folder, not the user's home.
@@ -185,9 +205,9 @@ start_window_manager() {
 
 case $display in
 dead-tcp | dead-socket)
-    # A display number that nothing serves: no socket, no listener on its TCP port.
+    # A display number that nothing serves: no socket or lock, no listener on its TCP port.
     for ((number = 17; number < 64; number++)); do
-        [ ! -e "/tmp/.X11-unix/X$number" ] || continue
+        x_display_taken $number && continue
         (exec 3<>"/dev/tcp/127.0.0.1/$((6000 + number))") 2>/dev/null && continue
         break
     done
@@ -205,8 +225,7 @@ dead-tcp | dead-socket)
 refused)
     # An X server that demands a key, asked without one: what sudo make run from a desktop, or a wrong XAUTHORITY,
     # meets.
-    xauth -f "$work/xauthority" add ":0" . "$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')" 2>/dev/null
-    start_display -auth "$work/xauthority" || exit 1
+    start_display || exit 1
     start_make "$target" DISPLAY="$DISPLAY" XAUTHORITY=/dev/null
     wait_make 120 || exit 1
     [ "$status" -ne 0 ] || fail "make $target ended with status 0"
@@ -234,7 +253,8 @@ managed)
 
     # The main window: listed by the window manager (so in its task list and Alt+Tab), in its frame.
     if ! until_true 90 is_managed "Tavlo Monitor"; then
-        fail "the window manager lists no \"Tavlo Monitor\" window (wmctrl -l: $(managed_windows | paste -sd ';'))"
+        fail "the window manager lists no \"Tavlo Monitor\" window (wmctrl -l: $(managed_windows | paste -sd ';'));" \
+            "$(what_the_run_shows)"
         exit 1
     fi
     main=$(managed_id "Tavlo Monitor")
@@ -310,12 +330,16 @@ managed)
 bare | private | manager-gone)
     if [ "$display" = private ]; then
         start_make "$target" XVFB=1 DISPLAY=
-        until_true 60 grep -q "^xvfb: display :" "$work/make.out" ||
-            { fail "make $target XVFB=1 named no display"; exit 1; }
+        # As its user finds it: the display's number, and the key that lets the user's own tools in.
+        until_true 60 grep -q "^xvfb: it lets in only the holders of its key, XAUTHORITY=" "$work/make.out" ||
+            { fail "make $target XVFB=1 named no display with its key"; exit 1; }
         DISPLAY=$(sed -n 's/^xvfb: display //p' "$work/make.out")
-        export DISPLAY
+        XAUTHORITY=$(sed -n 's/^xvfb: it lets in only the holders of its key, XAUTHORITY=//p' "$work/make.out")
+        export DISPLAY XAUTHORITY
+        refuses_strangers "$XAUTHORITY"
     else
         start_display || exit 1
+        [ "$display" = bare ] && refuses_strangers "$XAUTHORITY"
         if [ "$display" = manager-gone ]; then
             # A client that stays keeps the server from resetting, which would drop the root's properties.
             command xprop -root -spy _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 &
@@ -331,7 +355,7 @@ bare | private | manager-gone)
     # As before: an override-redirect window, which no window manager would ever see.
     shown() { xdotool search --onlyvisible --name '^Tavlo Monitor$' >/dev/null 2>&1; }
     if ! until_true 90 shown; then
-        fail "no \"Tavlo Monitor\" window appeared on $DISPLAY"
+        fail "no \"Tavlo Monitor\" window appeared on $DISPLAY; $(what_the_run_shows)"
         exit 1
     fi
     window=$(xdotool search --onlyvisible --name '^Tavlo Monitor$' | head -n 1)
@@ -341,8 +365,9 @@ bare | private | manager-gone)
     kill -INT -- -"$session"
     wait_make 60 || exit 1
     nothing_left
-    if [ "$display" = private ] && xdpyinfo >/dev/null 2>&1; then
-        fail "the private display $DISPLAY still answers"
+    if [ "$display" = private ]; then
+        ! x_display_taken "${DISPLAY#:}" || fail "the private display $DISPLAY left its socket or lock file behind"
+        [ ! -e "$XAUTHORITY" ] || fail "the private display's key was left behind in $XAUTHORITY"
     fi
     ;;
 esac
