@@ -35,6 +35,8 @@ build_quietly() {
 #   through a user namespace where the kernel allows it), else to shared; shared while something else listens on
 #   8810, it refuses, saying why, and fails. Already inside (TAVLO_PRIVATE_NETWORK=1), NETWORK is "inside".
 # enter_private_network <command...>: runs the command (a script of ours, again) there, in place of this shell.
+# in_network_of_its_own <command...>: runs any command in a network namespace of its own whose only interface is its
+#   own loopback, as ourselves, in place of this shell.
 choose_network() {
     if [ "${TAVLO_PRIVATE_NETWORK:-}" = 1 ]; then
         NETWORK=inside
@@ -61,8 +63,12 @@ choose_network() {
 }
 
 enter_private_network() {
-    local up='ip link set lo up || { echo "the private network'\''s loopback did not come up" >&2; exit 1; }'
     export TAVLO_PRIVATE_NETWORK=1
+    in_network_of_its_own "$@"
+}
+
+in_network_of_its_own() {
+    local up='ip link set lo up || { echo "the private network'\''s loopback did not come up" >&2; exit 1; }'
     if [ "$(id -u)" -eq 0 ]; then
         exec unshare --net -- bash -c "$up; "'exec "$@"' private-network "$@"
     fi

@@ -17,6 +17,8 @@ choose_network "make test" || exit 1
 if [ "$NETWORK" != inside ]; then
     "$ROOT/scripts/setup.sh" --tests || { echo "test: set-up failed"; exit 1; }
     [ "$NETWORK" = shared ] || enter_private_network "$ROOT/scripts/test.sh"
+    # In the machine's network, the address of the tests' desk added by hand may be taken: said before the build.
+    bash "$ROOT/tests/neighbours/neighbours.sh" check || exit 1
 fi
 source "$ROOT/scripts/wine-env.sh"
 
@@ -75,6 +77,14 @@ if [ -f build/native/CMakeCache.txt ]; then
 fi
 
 if [ -f build/win/CMakeCache.txt ]; then
+    # A stand-in of the session of the user who runs the tests, beside them from before their first display and Wine
+    # process until after their last: the tests must leave it as they found it.
+    users_session=("$ROOT/tests/users_session/users-session.sh" "$ROOT" "$ROOT/build/win/users-session")
+    echo "== the user's session beside the tests"
+    if ! NETWORK=$NETWORK bash "${users_session[0]}" arrive "${users_session[@]:1}"; then
+        failed+=("the user's session")
+        users_session=()
+    fi
     echo "== tests: windows under Wine"
     # Where there is no private network, several checkouts on one machine share the discovery port 8810:
     # TAVLO_WINE_LOCK names a lock file that makes their Windows test runs take turns.
@@ -106,6 +116,14 @@ if [ -f build/win/CMakeCache.txt ]; then
     echo "== tests: make run and make demo on desktops"
     run_ctest desktop "$ROOT/build/win" ctest-desktop.log -L desktop
     [ "$NETWORK" = shared ] && [ -n "${TAVLO_WINE_LOCK:-}" ] && exec 9>&-
+    if [ ${#users_session[@]} -gt 0 ]; then
+        echo "== the user's session after the tests"
+        if bash "${users_session[0]}" leave "${users_session[@]:1}"; then
+            summary+=("the user's session: kept as it was")
+        else
+            failed+=("the user's session")
+        fi
+    fi
 fi
 
 echo "== fuzz: ${FUZZ_SECONDS}s per target"

@@ -7,15 +7,36 @@
 # usage: neighbours.sh arrive SOURCE_DIR DIR   starts them, with their records in DIR, and adds the desk to the profile
 #        neighbours.sh leave SOURCE_DIR DIR    stops them and puts the profile back; fails when either desk recorded
 #                                              a connection, or stopped before the cases were over
+#        neighbours.sh check                   fails, naming it, when a program of the machine listens where the
+#                                              hand-added desk must (make test asks before it builds, where it
+#                                              shares the machine's network)
 # Exits 77 (a skip) without a native test desk (TAVLO_NATIVE_TESTDESK), which alone sends from 127.0.0.231.
 set -u
+BY_HAND_ADDRESS=127.0.0.232 BY_HAND_PORT=8811
+if [ "${1:-}" = check ]; then
+    # A listener on the port at that address, or at every address (0.0.0.0, or :: which takes IPv4 too).
+    taken=$(ss -Hltnp "sport = :$BY_HAND_PORT" 2>/dev/null | awk -v want="$BY_HAND_ADDRESS" '
+        { address = $4; sub(/:[0-9]+$/, "", address); gsub(/^\[|\]$/, "", address); sub(/^::ffff:/, "", address) }
+        address == want || address == "0.0.0.0" || address == "*" || address == "::" {
+            who = ""
+            if (match($6, /\(\("[^"]*",pid=[0-9]+/)) {
+                who = substr($6, RSTART + 3, RLENGTH - 3); sub(/",pid=/, ", pid ", who); who = " (" who ")"
+            }
+            print $4 who
+        }')
+    [ -z "$taken" ] && exit 0
+    echo "make test: a program of this machine listens on TCP $(head -n 1 <<<"$taken"), where the tests' desk" \
+        "added by hand must listen ($BY_HAND_ADDRESS:$BY_HAND_PORT, the display port of every hand-added desk)." >&2
+    echo "This machine lets make test make no network of its own: close that program and run make test again." >&2
+    exit 1
+fi
 [ $# -eq 3 ] || { echo "usage: $0 arrive|leave SOURCE_DIR DIR" >&2; exit 2; }
 verb=$1 source_dir=$2 dir=$3
 source "$source_dir/scripts/wine-env.sh"
 profile=$(wine_profile_path "$WINE_TEST_PREFIX")
 NEIGHBOURS=(foreign by-hand)
 declare -A alive WHO=([foreign]="the desk announcing itself as \"Aardvark Desk\" from 127.0.0.231"
-    [by-hand]="the desk at 127.0.0.232, added by hand as \"Desktop Test Desk\"")
+    [by-hand]="the desk at $BY_HAND_ADDRESS, added by hand as \"Desktop Test Desk\"")
 
 # until_true SECONDS COMMAND...: runs the command every 0.2 s until it succeeds; fails once SECONDS have passed.
 until_true() {
@@ -55,8 +76,8 @@ arrive)
         exit 77
     fi
     if [ -f "$profile" ]; then cp -p "$profile" "$dir/profile.before"; else touch "$dir/profile.none"; fi || exit 1
-    printf '[Manual Entries]\r\nCount=1\r\n0_Name=Desktop Test Desk\r\n0_Address=127.0.0.232\r\n0_Port=8811\r\n%s\r\n' \
-        "0_Passworded=1" >"$profile" || exit 1
+    printf '[Manual Entries]\r\nCount=1\r\n0_Name=Desktop Test Desk\r\n0_Address=%s\r\n0_Port=%s\r\n%s\r\n' \
+        "$BY_HAND_ADDRESS" "$BY_HAND_PORT" "0_Passworded=1" >"$profile" || exit 1
     # Each lives at most half an hour, and no longer than the ctest that started it.
     start() { # WHO OPTIONS...
         local who=$1
@@ -65,23 +86,26 @@ arrive)
         echo $! >"$dir/$who.pid"
     }
     start foreign --name "Aardvark Desk" --source 127.0.0.231 --display --tcp-port 0 --period 100
-    start by-hand --name "Desktop Test Desk" --source 127.0.0.232 --display --tcp-port 8811 --no-announce \
+    start by-hand --name "Desktop Test Desk" --source "$BY_HAND_ADDRESS" --display --tcp-port "$BY_HAND_PORT" --no-announce \
         --passworded --password stage
     ctest_pid=$PPID
     setsid bash -c 'while kill -0 "$0" 2>/dev/null; do sleep 1; done; kill "$1" "$2" 2>/dev/null' "$ctest_pid" \
         "$(cat "$dir/foreign.pid")" "$(cat "$dir/by-hand.pid")" </dev/null >/dev/null 2>&1 &
     echo $! >"$dir/watch.pid"
-    until_true 20 recorded foreign '^announced' && until_true 20 recorded by-hand '^listening 8811' && exit 0
+    until_true 20 recorded foreign '^announced' && until_true 20 recorded by-hand "^listening $BY_HAND_PORT" && exit 0
     for who in "${NEIGHBOURS[@]}"; do
         recorded "$who" '^\(announced\|listening\)' || echo "${WHO[$who]} did not start; it recorded:" \
             "$(cat "$dir/$who.log" 2>/dev/null)"
     done
     stop_neighbours
     restore_profile
+    touch "$dir/failed"
     exit 1
     ;;
 leave)
     [ -f "$dir/skipped" ] && { echo "no neighbours arrived: skipped"; exit 77; }
+    # arrive said why, and stopped them itself.
+    [ -f "$dir/failed" ] && { echo "the neighbours did not arrive (neighbours.arrive says why): skipped"; exit 77; }
     status=0
     for who in "${NEIGHBOURS[@]}"; do
         alive[$who]=0
