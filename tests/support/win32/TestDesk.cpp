@@ -30,8 +30,13 @@ bool CTestDeskProcess::Start(const std::string& arguments) {
     buffer.push_back('\0');
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
-    return ::CreateProcessA(program.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                            &m_process) != FALSE;
+    if (!::CreateProcessA(program.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                          &m_process)) {
+        m_startError = ::GetLastError();
+        return false;
+    }
+    m_startError = 0;
+    return true;
 }
 
 bool CTestDeskProcess::WaitForExit(DWORD timeoutMs, DWORD* exitCode) {

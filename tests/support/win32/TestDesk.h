@@ -18,11 +18,14 @@ public:
 
     // arguments: the command line after the program name, quoted as the desk should see it.
     bool Start(const std::string& arguments);
+    // The system's error code when Start failed to create the process, else 0.
+    DWORD StartError() const { return m_startError; }
     // true when the desk ended within timeoutMs; its exit code goes to exitCode.
     bool WaitForExit(DWORD timeoutMs, DWORD* exitCode = nullptr);
 
 private:
     PROCESS_INFORMATION m_process = {};
+    DWORD m_startError = 0;
 };
 
 // Starts the native (Linux) build of the test desk, named by TAVLO_NATIVE_TESTDESK, with the arguments; it can send

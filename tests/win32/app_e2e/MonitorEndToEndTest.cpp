@@ -27,7 +27,8 @@ protected:
     // Starts the test desk on 127.0.0.1 with a display port of the system's choosing.
     void StartDesk(const std::string& options) {
         ASSERT_TRUE(desk.Start("--display --tcp-port 0 --period 200 --duration 120 --record \"" + record.Path() +
-                               "\" " + options));
+                               "\" " + options))
+            << "the test desk did not start: error " << desk.StartError();
     }
     bool Recorded(const std::string& text) const { return record.Read().find(text) != std::string::npos; }
     ::testing::AssertionResult WaitRecorded(const std::string& text, DWORD timeoutMs = 15000) {
