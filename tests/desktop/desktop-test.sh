@@ -151,12 +151,18 @@ nothing_left() {
 }
 
 # For a window that never came: what of the run is running (the monitor's process among them, or not), and the
-# named top-level windows the display holds, mapped or not. What make and Wine printed follows the failure.
+# named top-level windows the display holds, mapped or not, or that it did not answer (a client that holds the
+# server grabbed stops every other). What make and Wine printed follows the failure.
 what_the_run_shows() {
-    local processes windows
+    local processes tree windows
     processes=$(run_processes | sed 's/^ *//' | paste -sd ';')
-    windows=$(xwininfo -root -children 2>&1 | sed -n 's/^ *\(0x[0-9a-f]* "[^"]*"\).*/\1/p' | paste -sd ';')
-    echo "the run's processes: ${processes:-none}; the display's named windows: ${windows:-none}"
+    if tree=$(xwininfo -root -children 2>&1); then
+        windows=$(sed -n 's/^ *\(0x[0-9a-f]* "[^"]*"\).*/\1/p' <<<"$tree" | paste -sd ';')
+        windows="the display's named windows: ${windows:-none}"
+    else
+        windows="the display did not answer xwininfo within 10 s: $(tail -n 1 <<<"$tree")"
+    fi
+    echo "the run's processes: ${processes:-none}; $windows"
 }
 
 # The top-level windows the window manager manages, as "ID TITLE" lines; the id of one with this title.
