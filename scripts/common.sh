@@ -4,6 +4,7 @@
 #   is the one its error gives as the example.
 # build_quietly <cmake --build arguments>: builds, showing what a reader needs (the compiler's messages and make's
 #   own errors) without make's directory changes, the progress lines or a re-configure's status lines.
+# until_true SECONDS COMMAND...: runs the command every 0.2 s until it succeeds; fails once SECONDS have passed.
 
 tavlo_jobs() {
     if [ -z "${JOBS+set}" ]; then
@@ -24,6 +25,15 @@ BUILD_NOISE+='|^\[ *[0-9]+%\] |^Consolidate compiler generated|^Scanning depende
 build_quietly() {
     cmake --build "$@" 2>&1 | { grep -Ev "$BUILD_NOISE" || true; }
     return "${PIPESTATUS[0]}"
+}
+
+until_true() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        [ $SECONDS -lt $deadline ] || return 1
+        sleep 0.2
+    done
 }
 
 # The tests and the benchmarks run the program, which listens for the desks' announcements on UDP port 8810 as every

@@ -32,21 +32,13 @@ if [ "${1:-}" = check ]; then
 fi
 [ $# -eq 3 ] || { echo "usage: $0 arrive|leave SOURCE_DIR DIR" >&2; exit 2; }
 verb=$1 source_dir=$2 dir=$3
+source "$source_dir/scripts/common.sh"
 source "$source_dir/scripts/wine-env.sh"
 profile=$(wine_profile_path "$WINE_TEST_PREFIX")
 NEIGHBOURS=(foreign by-hand)
 declare -A alive WHO=([foreign]="the desk announcing itself as \"Aardvark Desk\" from 127.0.0.231"
     [by-hand]="the desk at $BY_HAND_ADDRESS, added by hand as \"Desktop Test Desk\"")
 
-# until_true SECONDS COMMAND...: runs the command every 0.2 s until it succeeds; fails once SECONDS have passed.
-until_true() {
-    local deadline=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        [ $SECONDS -lt $deadline ] || return 1
-        sleep 0.2
-    done
-}
 recorded() { grep -q "$2" "$dir/$1.log" 2>/dev/null; }
 stop_neighbours() {
     local who

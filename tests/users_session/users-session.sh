@@ -20,15 +20,6 @@ profile=$(wine_profile_path "$prefix")
 # The program's window, as Wine's notepad names a new document.
 TITLE='Untitled - Notepad'
 
-# until_true SECONDS COMMAND...: runs the command every 0.2 s until it succeeds; fails once SECONDS have passed.
-until_true() {
-    local deadline=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        [ $SECONDS -lt $deadline ] || return 1
-        sleep 0.2
-    done
-}
 # An X client of the user's display, through its socket file and with its key, for at most 10 s.
 on_display() { DISPLAY=":$(cat "$dir/number")" XAUTHORITY="$dir/key" timeout 10 "$@"; }
 window() { on_display xdotool search --name "^$TITLE\$" 2>/dev/null | head -n 1; }
