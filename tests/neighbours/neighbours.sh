@@ -78,8 +78,8 @@ arrive)
         echo $! >"$dir/$who.pid"
     }
     start foreign --name "Aardvark Desk" --source 127.0.0.231 --display --tcp-port 0 --period 100
-    start by-hand --name "Desktop Test Desk" --source "$BY_HAND_ADDRESS" --display --tcp-port "$BY_HAND_PORT" --no-announce \
-        --passworded --password stage
+    start by-hand --name "Desktop Test Desk" --source "$BY_HAND_ADDRESS" --display --tcp-port "$BY_HAND_PORT" \
+        --no-announce --passworded --password stage
     ctest_pid=$PPID
     setsid bash -c 'while kill -0 "$0" 2>/dev/null; do sleep 1; done; kill "$1" "$2" 2>/dev/null' "$ctest_pid" \
         "$(cat "$dir/foreign.pid")" "$(cat "$dir/by-hand.pid")" </dev/null >/dev/null 2>&1 &

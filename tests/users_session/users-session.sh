@@ -7,7 +7,8 @@
 # window, nor touch make run's profile. Any other display whose server holds a lock when the tests start must keep
 # its socket file as well.
 # usage: users-session.sh arrive SOURCE_DIR DIR   starts it, with its records in DIR
-#        users-session.sh leave SOURCE_DIR DIR    fails when the tests touched any of it, naming what; then stops it
+#        users-session.sh leave SOURCE_DIR DIR    fails when any of it changed meanwhile, naming what; then stops it
+#        users-session.sh stop SOURCE_DIR DIR     stops it
 # A session that arrive left (make test killed midway) ends with the make test that started it, or at the next
 # arrive.
 set -u
@@ -30,12 +31,13 @@ state() {
     local number window
     number=$(cat "$dir/number")
     echo "socket: $(stat -c %i "/tmp/.X11-unix/X$number" 2>/dev/null || echo gone)"
-    echo "lock: $(stat -c %i "/tmp/.X$number-lock" 2>/dev/null || echo gone) $(tr -d ' \n' <"/tmp/.X$number-lock" 2>/dev/null)"
+    echo "lock: $(stat -c %i "/tmp/.X$number-lock" 2>/dev/null || echo gone)" \
+        "$(tr -d ' \n' <"/tmp/.X$number-lock" 2>/dev/null)"
     echo "screen: $(on_display xdpyinfo 2>&1 | sed -n 's/^ *dimensions: *\([0-9x]*\) pixels.*/\1/p;/unable to open/p')"
     window=$(window)
     echo "window: ${window:-none}"
-    [ -z "$window" ] ||
-        echo "geometry: $(on_display xwininfo -id "$window" | sed -n 's/^ *-geometry //p;s/^ *Map State: //p' | paste -sd ' ')"
+    [ -z "$window" ] || echo "geometry: $(on_display xwininfo -id "$window" |
+        sed -n 's/^ *-geometry //p;s/^ *Map State: //p' | paste -sd ' ')"
 }
 profile_state() {
     if [ -f "$profile" ]; then md5sum <"$profile" | cut -d' ' -f1; else echo none; fi
@@ -55,12 +57,10 @@ locked_displays() {
 # Ends what an arrive started: the processes that carry its mark, but for the wineserver and Wine's services, which
 # a program of the user's may have come to share meanwhile: they end by themselves after their last program.
 stop_session() {
-    local pid
+    local pid name
     for pid in $(grep -lsxz "TAVLO_USERS_SESSION=$dir" /proc/[0-9]*/environ | cut -d/ -f3); do
-        case $(cat "/proc/$pid/comm" 2>/dev/null) in
-        wineserver | *.exe) [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = notepad.exe ] || continue ;;
-        esac
-        kill "$pid" 2>/dev/null
+        name=$(cat "/proc/$pid/comm" 2>/dev/null)
+        [ "$name" = wineserver ] || [[ $name == *.exe && $name != notepad.exe ]] || kill "$pid" 2>/dev/null
     done
 }
 
@@ -93,12 +93,13 @@ arrive)
     }
     export -f session until_true
     export dir number prefix
+    network=${NETWORK:-private}
     setsid bash -c '
         source "$1/scripts/common.sh"
         if [ "$2" = shared ]; then session; else in_network_of_its_own bash -c session; fi &
         for ((i = 0; i < 3600; i++)); do kill -0 "$3" 2>/dev/null || break; sleep 1; done
-        bash "$1/tests/users_session/users-session.sh" stop "$1" "$4"' users-session "$source_dir" "${NETWORK:-private}" "$PPID" "$dir" \
-        </dev/null >"$dir/session.log" 2>&1 &
+        bash "$1/tests/users_session/users-session.sh" stop "$1" "$4"' \
+        users-session "$source_dir" "$network" "$PPID" "$dir" </dev/null >"$dir/session.log" 2>&1 &
     if ! until_true 90 shown; then
         echo "the stand-in of the user's session did not start: no \"$TITLE\" window on :$number"
         cat "$dir/session.log" "$dir/display.log" "$dir/program.log" 2>/dev/null | tail -n 20
@@ -106,7 +107,10 @@ arrive)
         exit 1
     fi
     state >"$dir/before"
-    echo "the user's session: display :$number, in a network of its own, and Wine's notepad on it from $prefix"
+    where="in a network of its own"
+    [ "$network" = shared ] && where="in the machine's network"
+    echo "$where" >"$dir/network"
+    echo "the user's session: display :$number, $where, and Wine's notepad on it from $prefix"
     ;;
 leave)
     [ -s "$dir/before" ] || { echo "the stand-in of the user's session had not started"; exit 1; }
@@ -114,7 +118,7 @@ leave)
     status=0
     state >"$dir/after"
     if ! cmp -s "$dir/before" "$dir/after"; then
-        echo "the tests touched the user's display :$number (in a network of its own) or the program on it:"
+        echo "the user's display :$number ($(cat "$dir/network")) or the program on it changed while the tests ran:"
         diff "$dir/before" "$dir/after" | sed -n 's/^< /  before: /p;s/^> /  after:  /p'
         status=1
     fi
