@@ -36,13 +36,22 @@ BOOL CMainPageLog::InitPage() {
     if (result) {
         RefreshLog(TRUE);
     }
-    // The view follows the log for the page's whole life, shown or not.
     SetTimer(kRefreshTimerId, kRefreshMs);
     return result;
 }
 
+void CMainPageLog::OnPageShown() {
+    CMainPageItem::OnPageShown();
+    RefreshLog(FALSE);
+}
+
 void CMainPageLog::RefreshLog(BOOL force) {
     if (!m_pOwner || !m_logView.m_hWnd) {
+        return;
+    }
+    // A hidden view is left alone: Wine lays the whole text out again at every copy, a line at a time, which a
+    // busy network's log would pay for every second with nobody looking. Showing the page brings it up to date.
+    if (!force && !(GetStyle() & WS_VISIBLE)) {
         return;
     }
     CLog& log = m_pOwner->GetLog();

@@ -1,5 +1,6 @@
-// CMainPageLog: the log page. Its view follows the program's event log, polled once a second; "Save" writes the
-// log to a text file and "<< Back" returns to the page it was entered from.
+// CMainPageLog: the log page. Its view follows the program's event log, polled once a second while the page is
+// shown and brought up to date when it is shown; "Save" writes the log to a text file and "<< Back" returns to the
+// page it was entered from.
 #pragma once
 
 #include "app/win32/MainPageItem.h"
@@ -11,8 +12,9 @@ public:
 
     BOOL CreateLayout() override;
     BOOL InitPage() override;
-    // Copies the log into the view and scrolls to its end: when the log changed since the last copy, or always
-    // when forced.
+    void OnPageShown() override;
+    // Copies the log into the view and scrolls to its end: when the page is shown and the log changed since the
+    // last copy, or always when forced.
     void RefreshLog(BOOL force);
 
     static const UINT_PTR kRefreshTimerId = 1;

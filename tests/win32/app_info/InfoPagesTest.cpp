@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <stdio.h>
 #include <string>
 #include <thread>
@@ -210,10 +211,67 @@ TEST_F(LogPageTest, ViewFollowsTheLogOnlyWhenItChanges) {
     EXPECT_NE(WindowText(View()).find("The newest line\r\n"), std::string::npos);
 }
 
-TEST_F(LogPageTest, TheTimerRefreshesTheViewWhetherOrNotThePageIsShown) {
-    ASSERT_NE(dlg->GetCurrentPage(), PAGE_LOG);
-    dlg->GetLog().AddTimed("Seen without a visit\n");
-    EXPECT_TRUE(testsupport::PumpUntil([&] { return WindowText(View()) == LogText(); }, 10000));
+// What happens to the log between two looks at it. The lines the tests add before it end in "of the test";
+// dropsThem says they are gone after it.
+struct LogChange {
+    const char* name;
+    std::function<void(CLog&)> change;
+    bool dropsThem;
+};
+// Lines of about 40 characters: 600 of them overrun the cap, so the oldest fall off the front.
+const LogChange kLogChanges[] = {
+    {"lines added", [](CLog& log) { log.AddTimed("One more line\nand its second line\n"); }, false},
+    {"lines fell off the front",
+     [](CLog& log) {
+         for (int i = 0; i < 600; ++i) {
+             log.AddTimed("Line %d of a busy network\n", i);
+         }
+     },
+     true},
+    {"an entry longer than the cap emptied the log",
+     [](CLog& log) { log.AddTimed("%s\n", std::string(CLog::kMaxLength + 10, 'x').c_str()); }, true},
+    {"cleared", [](CLog& log) { log.Clear(); }, true},
+};
+
+TEST_F(LogPageTest, TheShownViewEqualsTheLogAfterEachTick) {
+    dlg->ShowPage(PAGE_LOG, FALSE);
+    for (const LogChange& c : kLogChanges) {
+        AddLines(3);
+        Tick();
+        const std::string before = LogText();
+        c.change(dlg->GetLog());
+        ASSERT_NE(LogText(), before) << c.name;
+        ASSERT_EQ(LogText().find("of the test") == std::string::npos, c.dropsThem) << c.name;
+        Tick();
+        EXPECT_EQ(WindowText(View()), LogText()) << c.name;
+        EXPECT_TRUE(LastLineInView()) << c.name;
+    }
+}
+
+TEST_F(LogPageTest, AHiddenViewIsLeftAloneAndBroughtUpToDateWhenShown) {
+    for (const LogChange& c : kLogChanges) {
+        dlg->ShowPage(PAGE_LOG, FALSE);
+        AddLines(50);
+        Tick();
+        dlg->ShowPage(PAGE_SELECT_DESK, FALSE);
+        const std::string shown = WindowText(View());
+        c.change(dlg->GetLog());
+        ASSERT_NE(LogText(), shown) << c.name;
+        ASSERT_EQ(LogText().find("of the test") == std::string::npos, c.dropsThem) << c.name;
+        Tick();
+        EXPECT_EQ(WindowText(View()), shown) << c.name;
+        dlg->ShowPage(PAGE_LOG, FALSE);
+        EXPECT_EQ(WindowText(View()), LogText()) << c.name;
+        EXPECT_TRUE(LastLineInView()) << c.name;
+        dlg->ShowPage(PAGE_SELECT_DESK, FALSE);
+    }
+    // Shown again with the log unchanged, the view is not written: a text the page did not put there stays.
+    dlg->ShowPage(PAGE_LOG, FALSE);
+    ::SetWindowTextA(View(), "not the log");
+    dlg->ShowPage(PAGE_SELECT_DESK, FALSE);
+    dlg->ShowPage(PAGE_LOG, FALSE);
+    Tick();
+    EXPECT_EQ(WindowText(View()), "not the log");
 }
 
 TEST_F(LogPageTest, BackReturnsToThePageItWasEnteredFrom) {
@@ -227,15 +285,18 @@ TEST_F(LogPageTest, BackReturnsToThePageItWasEnteredFrom) {
 
 TEST_F(LogPageTest, SaveWritesExactlyTheLogBytes) {
     testsupport::CTempFile file("tvl");
+    // A full log has dropped lines from its front.
     struct Case {
         const char* name;
         bool emptyLog;
-    } cases[] = {{"entries", false}, {"empty log", true}};
+        int linesBefore;
+    } cases[] = {{"entries", false, 0}, {"full log", false, 600}, {"empty log", true, 0}};
     for (const Case& c : cases) {
         ::DeleteFileA(file.Path().c_str());
         if (c.emptyLog) {
             dlg->GetLog().Clear();
         } else {
+            AddLines(c.linesBefore);
             dlg->GetLog().AddTimed("First entry\nwith a second line\n");
             dlg->GetLog().AddTimed("Desk \"%s\" said %d\n", "Main", 7);
         }
@@ -248,6 +309,10 @@ TEST_F(LogPageTest, SaveWritesExactlyTheLogBytes) {
         if (!c.emptyLog) {
             EXPECT_NE(bytes.find(" - First entry\r\nwith a second line\r\n"), std::string::npos);
             EXPECT_NE(bytes.compare(0, 3, "\xEF\xBB\xBF"), 0);
+        }
+        if (c.linesBefore) {
+            EXPECT_GT(bytes.size(), (size_t)CLog::kMaxLength - 100) << c.name;
+            EXPECT_LE(bytes.size(), (size_t)CLog::kMaxLength) << c.name;
         }
     }
 }
