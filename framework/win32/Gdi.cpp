@@ -50,6 +50,10 @@ void AfxDeleteTempGdiObjects() {
     Maps().bitmaps.clear();
 }
 
+BOOL AfxHasTempGdiObjects() {
+    return TempObjects().empty() ? FALSE : TRUE;
+}
+
 CFont* CFont::FromHandle(HFONT h) { return Temp<CFont>(Maps().fonts, h); }
 
 BOOL CFont::CreatePointFont(int pointSizeTenths, LPCTSTR faceName, CDC* dc) {

@@ -58,6 +58,7 @@ public:
 // Temporary wrappers for handles the caller does not own (what SelectObject returns); valid until the next idle
 // time of the message loop.
 void AfxDeleteTempGdiObjects();
+BOOL AfxHasTempGdiObjects();
 
 class CFont : public CGdiObject {
 public:

@@ -226,8 +226,11 @@ void AfxEnableControlContainer() {}
 BOOL AfxRunMessageLoop(const volatile BOOL* stop) {
     MSG msg;
     while (!(stop && *stop)) {
-        if (!::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-            // Idle: temporary wrappers handed out while handling the last messages are let go.
+        // Idle: temporary wrappers handed out while handling the last messages are let go. Whether the queue is
+        // empty is asked only when there are some: under Wine the question is a round trip to the wineserver, and
+        // a yield of the processor when the answer is no, at every message (40 times a second for the Watch
+        // window's tick alone).
+        if ((CWnd::HasTempMap() || AfxHasTempGdiObjects()) && !::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
             CWnd::DeleteTempMap();
             AfxDeleteTempGdiObjects();
         }

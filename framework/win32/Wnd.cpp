@@ -80,6 +80,10 @@ CWnd* CWnd::FromHandle(HWND hWnd) {
     return w;
 }
 
+BOOL CWnd::HasTempMap() {
+    return TempMap().empty() ? FALSE : TRUE;
+}
+
 void CWnd::DeleteTempMap() {
     auto& temps = TempMap();
     for (auto& entry : temps) {

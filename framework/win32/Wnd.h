@@ -172,6 +172,7 @@ public:
     static CWnd* FromHandle(HWND hWnd);          // permanent object, or a temporary one valid until the next idle
     static CWnd* FromHandlePermanent(HWND hWnd); // only objects attached with Attach, Create or Subclass
     static void DeleteTempMap();
+    static BOOL HasTempMap();
     BOOL Attach(HWND hWnd);
     HWND Detach();
     BOOL SubclassWindow(HWND hWnd);
