@@ -139,6 +139,7 @@
 // 32x32 0.8x, 0.6x / 0.8x, 0.8x; gradient 100x50 at its own size 0.9x, 0.7x / 1.0x, 0.8x; 1x1 cuts of a 1000x700
 // 1.3x, 0.9x / 1.2x, 1.1x; hostile 2000 distinct over 64x64 4.9x, 4.7x / 5.6x, 5.2x (24.4-32.7 / 24.5-25.4 ms).
 #include "bench/win32/BenchClock.h"
+#include "bench/win32/BenchProcess.h"
 #include "display/ImagePixels.h"
 #include "resources/resource.h"
 #include "tests/support/GfxBlock.h"
@@ -940,31 +941,13 @@ void Report(const std::vector<FrameCase>& cases, const std::vector<std::unique_p
     }
 }
 
-// A Unix path names the file under Wine's Z: drive.
-std::string WindowsPath(std::string path) {
-    if (!path.empty() && path[0] == '/') {
-        path = "Z:" + path;
-    }
-    std::replace(path.begin(), path.end(), '/', '\\');
-    if (!path.empty() && path.back() != '\\') {
-        path += '\\';
-    }
-    return path;
-}
 } // namespace
 
 int main(int argc, char** argv) {
     int rounds = 3;
-    std::string before = getenv("TAVLO_BENCH_BEFORE") ? getenv("TAVLO_BENCH_BEFORE") : "";
-    for (int i = 1; i < argc; ++i) {
-        if (strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) {
-            rounds = std::max(1, std::min(100, atoi(argv[++i])));
-        } else if (strcmp(argv[i], "--before") == 0 && i + 1 < argc) {
-            before = argv[++i];
-        } else {
-            printf("usage: bench_win32_tile_frames [--rounds N] [--before BIN_FOLDER]\n");
-            return 2;
-        }
+    std::string before;
+    if (!ReadRoundsAndBefore(argc, argv, "bench_win32_tile_frames", 100, rounds, before)) {
+        return 2;
     }
     WSADATA data;
     if (::WSAStartup(MAKEWORD(2, 2), &data) != 0) {
@@ -975,7 +958,7 @@ int main(int argc, char** argv) {
     testsupport::CProfileGuard profile;
     std::vector<std::unique_ptr<CMonitor>> monitors;
     if (!before.empty()) {
-        const std::string program = WindowsPath(before) + "TavloMonitor.exe";
+        const std::string program = WindowsFolder(before) + "TavloMonitor.exe";
         if (::GetFileAttributesA(program.c_str()) == INVALID_FILE_ATTRIBUTES) {
             printf("tile frames: no program at %s\n", program.c_str());
             return 1;
