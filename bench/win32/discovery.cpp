@@ -24,11 +24,18 @@
 //   processes: 500 desks monitor 16.3 %, floor 11.1 %: 1.47x; 2000 desks monitor 42.7 %, floor 35.6 %: 1.20x;
 //     2.63x from 500 to 2000
 // Here waking a Wine process for a datagram costs about 250 us of CPU (the floor), so the processes' ratios stay
-// small; most of what the monitor adds now is the log page copying the 16 KB log into its edit control once a
-// second (about 15 to 20 ms).
+// small; most of what the monitor added then was the log page copying the 16 KB log into its edit control once a
+// second (about 15 to 20 ms), which it now does only while the page is shown (below).
 // Once a hold on reading got a timer of its own to end it, main at 24482ea against this code, in turn, on
 // 2026-12-15 at load about 1: refresh per datagram 2.31 / 1.90 us -> 2.19 / 1.95 us at 500 / 2000 desks; the
 // processes 1.31x / 1.09x the floor -> 1.34x / 1.11x: the same within the spread of runs.
+// Once the log page wrote its view only while shown and the message loop stopped asking at every message whether
+// its queue was empty, main at b6158a1 against this code, in turn, 2 rounds, on 2026-12-16 at load about 1, same
+// machine: work per event at 500 / 2000 desks the same within the spread (add about 500 us, refresh 3 to 4 us);
+// processes at 500 desks 2.90x / 3.14x the floor -> 1.36x / 1.36x (monitor 12.9 / 13.3 % -> 5.7 / 5.4 %, floor
+// about 4.2 %); at 2000 desks 3.36x / 3.76x -> 3.25x / 3.57x (monitor about 30 % both, floor about 8 %: on this
+// day's machine the floor at 2000 datagrams a second was a quarter of the 32 % above, the monitor's own cost was
+// not).
 #include "app/win32/MainDlg.h"
 #include "bench/LocateDatagram.h"
 #include "foundation/XTime.h"
