@@ -48,7 +48,7 @@ session=""
 helpers=()
 # Says what failed, with what make printed, and stops what the case started or a failed run left.
 finish() {
-    local status=$? pid
+    local status=$? pid waited key
     if [ ${#problems[@]} -gt 0 ]; then
         printf '%s\n' "${problems[@]}"
         now_ms_past $case_deadline && echo "(the case had spent its budget of $budget s)"
@@ -64,10 +64,21 @@ finish() {
         fi
         status=1
     fi
-    [ -z "$session" ] || { kill -KILL -- -"$session" && wait "$session"; } 2>/dev/null
+    if [ -n "$session" ]; then
+        # Ended as a closed terminal ends it, make run's own cleanup stops what it started (Wine, and the display of
+        # XVFB=1 with its files and its key); what is left after 10 s is killed.
+        kill -TERM -- -"$session" 2>/dev/null
+        for ((waited = 0; waited < 100; waited++)); do session_ended && break; sleep 0.1; done
+        { kill -KILL -- -"$session" && wait "$session"; } 2>/dev/null
+    fi
     WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1
-    # What a run killed above could not stop itself: the display of XVFB=1 runs in a session of its own.
+    # What a run killed above could not stop itself: the display of XVFB=1 runs in a session of its own, and removes
+    # its files when it is ended, not killed.
+    run_processes | awk '{ print $1 }' | xargs -r kill 2>/dev/null
+    for ((waited = 0; waited < 50; waited++)); do no_run_processes && break; sleep 0.1; done
     run_processes | awk '{ print $1 }' | xargs -r kill -KILL 2>/dev/null
+    key=$(sed -n 's/^xvfb: it lets in only the holders of its key, XAUTHORITY=//p' "$work/make.out" 2>/dev/null)
+    [[ $key == */tavlo-xvfb-*/key ]] && rm -rf "${key%/key}"
     for pid in ${helpers[@]+"${helpers[@]}"}; do kill "$pid" 2>/dev/null; done
     xvfb_stop
     # The profile as the case found it: the program saves its window placement, the Add Desk dialog its desks.
