@@ -73,6 +73,9 @@ arrive)
     # run would, and keeps it. A prefix make run has prepared is left as it is.
     if [ ! -f "$prefix/.tavlo-prefix" ]; then
         wine_prefix "$prefix" >/dev/null || exit 1
+        # Its wineserver, and the desktop it started without a display, must go first: a program that joined them
+        # would show its windows nowhere.
+        timeout 60 wineserver -w
     fi
     # The display's number: the first one free of any server's files, as a display manager would choose.
     for ((number = 0; number < 1000; number++)); do
@@ -87,7 +90,11 @@ arrive)
     session() {
         export TAVLO_USERS_SESSION=$dir DISPLAY=":$number" XAUTHORITY="$dir/key" WINEPREFIX=$prefix
         Xvfb ":$number" -screen 0 640x480x16 -nolisten tcp -auth "$dir/key" >"$dir/display.log" 2>&1 &
-        until_true 20 timeout 10 xdpyinfo >/dev/null 2>&1 || exit 1
+        if ! until_true 20 timeout 10 xdpyinfo >/dev/null 2>&1; then
+            echo "the display :$number did not answer in 20 s"
+            exit 1
+        fi
+        echo "the display :$number answers; starting notepad"
         wine notepad >"$dir/program.log" 2>&1 &
         wait
     }
