@@ -161,7 +161,7 @@ x_display_taken() { # N
 # that finds a lock made meanwhile stops, and the next number is tried). It lets in only the holders of a key made
 # for it, in a file only we can read (xvfb-run's way): no other user of the machine reaches it, as all would with -ac.
 xvfb_start() {
-    local number tries=0 waited
+    local number tries=0 deadline
     XVFB_DIR=$(mktemp -d "${TMPDIR:-/tmp}/tavlo-xvfb-XXXXXX") || return 1
     for ((number = 0; number < 1000 && tries < 10; number++)); do
         x_display_taken $number && continue
@@ -178,8 +178,8 @@ xvfb_start() {
         setsid Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp -auth "$XVFB_DIR/key" >"$XVFB_DIR/log" 2>&1 &
         XVFB_PID=$!
         # Ready once it answers a client that holds the key, while it runs: a server that stops has met a lock or a
-        # socket in its way.
-        for ((waited = 0; waited < 100; waited++)); do
+        # socket in its way. Each try has 20 s.
+        for ((deadline = SECONDS + 20; SECONDS < deadline; )); do
             kill -0 "$XVFB_PID" 2>/dev/null || break
             if DISPLAY=":$number" XAUTHORITY="$XVFB_DIR/key" timeout 10 xdpyinfo >/dev/null 2>&1 &&
                 kill -0 "$XVFB_PID" 2>/dev/null; then
