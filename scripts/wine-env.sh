@@ -154,6 +154,12 @@ x_display_taken() { # N
     return 1
 }
 
+# x_display_key FILE N: a new random key for display N, in FILE (made readable by us alone, as xauth makes it).
+x_display_key() {
+    # xauth announces the new file on stderr, -q or not.
+    xauth -q -f "$1" add ":$2" . "$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')" 2>/dev/null
+}
+
 # The number is ours to choose. Xvfb's -displayfd would take the first number whose socket it can bind in this
 # network, and in a network of the tests' own that is a number another network's server holds: it replaces that
 # server's socket file, removes it as it ends, and takes no lock (it ignores the lock files of others, too). So a
@@ -167,9 +173,7 @@ xvfb_start() {
         x_display_taken $number && continue
         tries=$((tries + 1))
         rm -f "$XVFB_DIR/key"
-        # xauth announces the new file on stderr, -q or not.
-        if ! xauth -q -f "$XVFB_DIR/key" add ":$number" . "$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')" \
-            2>/dev/null; then
+        if ! x_display_key "$XVFB_DIR/key" "$number"; then
             echo "xvfb: no key could be made for the virtual display" >&2
             break
         fi

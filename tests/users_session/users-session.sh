@@ -82,7 +82,7 @@ arrive)
         x_display_taken $number || break
     done
     echo "$number" >"$dir/number"
-    xauth -q -f "$dir/key" add ":$number" . "$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')" 2>/dev/null || exit 1
+    x_display_key "$dir/key" "$number" || exit 1
     locked_displays >"$dir/locked-before"
     profile_state >"$dir/profile-before"
     # The display, then the program on it, in a network of their own where this machine allows one; each carries the
