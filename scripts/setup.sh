@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need and is missing; installs nothing else.
 # With --tests, also what only make test needs: the window manager its desktop tests run the program under, which
-# make run leaves out (on a user's desktop it would add a session to the login screen), and ip, which brings up the
-# loopback of the tests' network of their own. With --bench, that ip alone.
+# make run leaves out (on a user's desktop it would add a session to the login screen), xhost, with which a desktop
+# case's own server lets in our user alone, and ip, which brings up the loopback of the tests' network of their own.
+# With --bench, that ip alone.
 # Runs apt-get update once, before the first install, because a fresh machine's lists may be empty.
 set -euo pipefail
 tests=0 network=0
@@ -38,6 +39,7 @@ have_cmd clang-format || need+=(clang-format)
 if [ $tests -eq 1 ]; then
     have_cmd openbox || need+=(openbox)
     have_cmd wmctrl || need+=(wmctrl)
+    have_cmd xhost || need+=(x11-xserver-utils)
 fi
 if [ $network -eq 1 ]; then
     have_cmd ip || need+=(iproute2)

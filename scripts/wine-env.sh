@@ -144,12 +144,26 @@ x_window_manager_runs() {
     [ "${own#_NET_SUPPORTING_WM_CHECK }" = "$named" ]
 }
 
-# The files an X server makes for display N, shared by every network namespace on the machine: its socket (which a
-# server of another network, a container's or a sandbox's, may be the only one to listen on) and its lock.
+# Whether an X server holds display N: the files it makes, shared by every network namespace on the machine (its
+# socket, which a server of another network, a container's or a sandbox's, may be the only one to listen on, and its
+# lock), or the display's abstract socket in this network, where a server that keeps its files in a /tmp of its own
+# (a container's or a sandbox's that shares the machine's network) listens unseen.
 x_display_taken() { # N
     local path
     for path in "/tmp/.X11-unix/X$1" "/tmp/.X$1-lock"; do
         [ -e "$path" ] || [ -L "$path" ] && return 0
+    done
+    awk -v path="@/tmp/.X11-unix/X$1" '$8 == path { found = 1 } END { exit !found }' /proc/net/unix
+}
+
+# Whether the X server of process PID is the one that clients of display N reach from this network: it listens on
+# the display's abstract socket here, which a client tries before the socket file and only one server can hold. A
+# server that took it first (one that keeps its files in a /tmp of its own) stops a new server for N, and until that
+# one has stopped, the clients of N reach the other.
+x_server_listens() { # PID N
+    local inode
+    for inode in $(awk -v path="@/tmp/.X11-unix/X$2" '$8 == path && $4 == "00010000" { print $7 }' /proc/net/unix); do
+        [ -n "$(find "/proc/$1/fd" -lname "socket:\[$inode\]" 2>/dev/null | head -n 1)" ] && return 0
     done
     return 1
 }
@@ -163,9 +177,10 @@ x_display_key() {
 # The number is ours to choose. Xvfb's -displayfd would take the first number whose socket it can bind in this
 # network, and in a network of the tests' own that is a number another network's server holds: it replaces that
 # server's socket file, removes it as it ends, and takes no lock (it ignores the lock files of others, too). So a
-# number with no socket file and no lock file, which the server then makes and removes as every X server does (one
-# that finds a lock made meanwhile stops, and the next number is tried). It lets in only the holders of a key made
-# for it, in a file only we can read (xvfb-run's way): no other user of the machine reaches it, as all would with -ac.
+# number that no server holds (x_display_taken), whose files the server then makes and removes as every X server does
+# (one that finds a lock or a socket taken meanwhile stops, and the next number is tried). It lets in only the
+# holders of a key made for it, in a file only we can read (xvfb-run's way): no other user of the machine reaches it,
+# as all would with -ac.
 xvfb_start() {
     local number tries=0 deadline
     XVFB_DIR=$(mktemp -d "${TMPDIR:-/tmp}/tavlo-xvfb-XXXXXX") || return 1
@@ -181,12 +196,13 @@ xvfb_start() {
         # the caller stops it once they have ended.
         setsid Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp -auth "$XVFB_DIR/key" >"$XVFB_DIR/log" 2>&1 &
         XVFB_PID=$!
-        # Ready once it answers a client that holds the key, while it runs: a server that stops has met a lock or a
-        # socket in its way. Each try has 20 s.
+        # Ready once it holds the display's socket here and answers a client that holds the key: a server that
+        # stops has met a lock or a socket in its way, and until then the clients of that number may reach another.
+        # Each try has 20 s.
         for ((deadline = SECONDS + 20; SECONDS < deadline; )); do
             kill -0 "$XVFB_PID" 2>/dev/null || break
-            if DISPLAY=":$number" XAUTHORITY="$XVFB_DIR/key" timeout 10 xdpyinfo >/dev/null 2>&1 &&
-                kill -0 "$XVFB_PID" 2>/dev/null; then
+            if x_server_listens "$XVFB_PID" "$number" &&
+                DISPLAY=":$number" XAUTHORITY="$XVFB_DIR/key" timeout 10 xdpyinfo >/dev/null 2>&1; then
                 export DISPLAY=":$number" XAUTHORITY="$XVFB_DIR/key"
                 echo "xvfb: display $DISPLAY"
                 echo "xvfb: it lets in only the holders of its key, XAUTHORITY=$XAUTHORITY"

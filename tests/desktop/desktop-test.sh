@@ -10,9 +10,10 @@
 #                                                        here (DRIVE_MONITOR: drive_monitor.exe of this build)
 set -u
 
-# case | make target | the display: dead-tcp, dead-socket (no X server answers), refused (one answers and refuses
-# us), managed (a window manager runs), bare (none runs), private (XVFB=1), manager-gone (a manager has ended and left
-# its root property behind)
+# case | make target (- for none) | the display: dead-tcp, dead-socket (no X server answers), refused (one answers
+# and refuses us), managed (a window manager runs), bare (none runs), private (XVFB=1), manager-gone (a manager has
+# ended and left its root property behind), hidden (the tests' and XVFB=1's display beside a server that keeps its
+# files out of sight)
 CASES='
 dead_display.tcp                | run  | dead-tcp
 dead_display.socket             | demo | dead-socket
@@ -21,6 +22,7 @@ managed_by_the_window_manager   | run  | managed
 unmanaged.bare_display          | run  | bare
 unmanaged.private_display       | run  | private
 unmanaged.window_manager_gone   | run  | manager-gone
+own_display.beside_a_hidden_one | -    | hidden
 '
 trim() { sed 's/^ *//; s/ *$//' <<<"$1"; }
 if [ "${1:-}" = --cases ]; then
@@ -52,7 +54,7 @@ finish() {
     if [ ${#problems[@]} -gt 0 ]; then
         printf '%s\n' "${problems[@]}"
         now_ms_past $case_deadline && echo "(the case had spent its budget of $budget s)"
-        echo "--- make $target printed:"
+        [ "$target" = - ] || echo "--- make $target printed:"
         cat "$work/make.out" 2>/dev/null
         if [ -s "$work/make.err" ]; then
             echo "--- and on its standard error:"
@@ -386,6 +388,53 @@ bare | private | manager-gone)
         ! x_display_taken "${DISPLAY#:}" || fail "the private display $DISPLAY left its socket or lock file behind"
         [ ! -e "$XAUTHORITY" ] || fail "the private display's key was left behind in $XAUTHORITY"
     fi
+    ;;
+
+hidden)
+    # A server of this network that keeps its files in a /tmp of its own, as one of a container or a sandbox that
+    # shares the machine's network does, holds the first number free of files, by its abstract socket alone. Each
+    # display of the tests and of XVFB=1 must take another number, and none of their clients may reach that server.
+    # It lets in only our user.
+    if [ "$(id -u)" -eq 0 ]; then own_tmp=(unshare --mount); else own_tmp=(unshare --map-root-user --mount); fi
+    if ! "${own_tmp[@]}" true >/dev/null 2>&1; then
+        echo "this machine lets the case make no /tmp of its own: skipped"
+        exit 77
+    fi
+    for ((hidden = 0; hidden < 1000; hidden++)); do
+        x_display_taken $hidden || break
+    done
+    "${own_tmp[@]}" bash -c '
+        mount -t tmpfs tavlo-hidden /tmp && mkdir -m 1777 /tmp/.X11-unix || exit 1
+        xauth -q -f /tmp/key add ":$1" . "$(od -An -N16 -tx1 /dev/urandom | tr -d " \n")" 2>/dev/null || exit 1
+        Xvfb ":$1" -screen 0 640x480x16 -noreset -nolisten tcp -auth /tmp/key &
+        server=$!
+        trap "kill $server; exit" TERM
+        for ((i = 0; i < 100; i++)); do
+            if DISPLAY=":$1" XAUTHORITY=/tmp/key timeout 10 xhost "+si:localuser:$(id -un)" >/dev/null 2>&1; then
+                echo ready
+                break
+            fi
+            sleep 0.2
+        done
+        wait' hidden-server "$hidden" >"$work/hidden.log" 2>&1 &
+    helpers+=($!)
+    hidden_ready() {
+        grep -qx ready "$work/hidden.log" && grep -q " @/tmp/.X11-unix/X$hidden\$" /proc/net/unix
+    }
+    until_true 30 hidden_ready ||
+        { fail "the hidden server did not start: $(paste -sd ' ' "$work/hidden.log")"; exit 1; }
+    [ ! -e "/tmp/.X11-unix/X$hidden" ] && [ ! -e "/tmp/.X$hidden-lock" ] ||
+        { fail "the hidden server's files are in sight"; exit 1; }
+    # A new server on its number stops, but only after a client may have reached the hidden one: so several tries.
+    for ((try = 1; try <= 6; try++)); do
+        start_display || exit 1
+        screen=$(xdpyinfo 2>&1 | sed -n 's/^ *dimensions: *\([0-9x]*\) pixels.*/\1/p')
+        [ "$DISPLAY" != ":$hidden" ] || fail "a display of the tests took :$hidden, which the hidden server holds"
+        [ "$screen" = 1280x1024 ] ||
+            fail "a client of the display $DISPLAY reached another server (its screen: ${screen:-none})"
+        xvfb_stop
+        [ ${#problems[@]} -eq 0 ] || exit 1
+    done
     ;;
 esac
 exit 0

@@ -90,7 +90,9 @@ arrive)
     session() {
         export TAVLO_USERS_SESSION=$dir DISPLAY=":$number" XAUTHORITY="$dir/key" WINEPREFIX=$prefix
         Xvfb ":$number" -screen 0 640x480x16 -nolisten tcp -auth "$dir/key" >"$dir/display.log" 2>&1 &
-        if ! until_true 20 timeout 10 xdpyinfo >/dev/null 2>&1; then
+        server=$!
+        answers() { x_server_listens "$server" "$number" && timeout 10 xdpyinfo >/dev/null 2>&1; }
+        if ! until_true 20 answers; then
             echo "the display :$number did not answer in 20 s"
             exit 1
         fi
@@ -98,7 +100,7 @@ arrive)
         wine notepad >"$dir/program.log" 2>&1 &
         wait
     }
-    export -f session until_true
+    export -f session until_true x_server_listens
     export dir number prefix
     network=${NETWORK:-private}
     setsid bash -c '
