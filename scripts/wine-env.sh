@@ -153,7 +153,12 @@ x_display_taken() { # N
     for path in "/tmp/.X11-unix/X$1" "/tmp/.X$1-lock"; do
         [ -e "$path" ] || [ -L "$path" ] && return 0
     done
-    awk -v path="@/tmp/.X11-unix/X$1" '$8 == path { found = 1 } END { exit !found }' /proc/net/unix
+    [ -n "$(x_abstract_listeners "$1")" ]
+}
+
+# The inodes of the sockets that listen on display N's abstract socket in this network: at most one.
+x_abstract_listeners() { # N
+    awk -v path="@/tmp/.X11-unix/X$1" '$8 == path && $4 == "00010000" { print $7 }' /proc/net/unix
 }
 
 # Whether the X server of process PID is the one that clients of display N reach from this network: it listens on
@@ -162,7 +167,7 @@ x_display_taken() { # N
 # one has stopped, the clients of N reach the other.
 x_server_listens() { # PID N
     local inode
-    for inode in $(awk -v path="@/tmp/.X11-unix/X$2" '$8 == path && $4 == "00010000" { print $7 }' /proc/net/unix); do
+    for inode in $(x_abstract_listeners "$2"); do
         [ -n "$(find "/proc/$1/fd" -lname "socket:\[$inode\]" 2>/dev/null | head -n 1)" ] && return 0
     done
     return 1

@@ -100,7 +100,7 @@ arrive)
         wine notepad >"$dir/program.log" 2>&1 &
         wait
     }
-    export -f session until_true x_server_listens
+    export -f session until_true x_server_listens x_abstract_listeners
     export dir number prefix
     network=${NETWORK:-private}
     setsid bash -c '
