@@ -144,6 +144,11 @@ x_window_manager_runs() {
     [ "${own#_NET_SUPPORTING_WM_CHECK }" = "$named" ]
 }
 
+# The inodes of the sockets that listen on display N's abstract socket in this network: at most one.
+x_abstract_listeners() { # N
+    awk -v path="@/tmp/.X11-unix/X$1" '$8 == path && $4 == "00010000" { print $7 }' /proc/net/unix
+}
+
 # Whether an X server holds display N: the files it makes, shared by every network namespace on the machine (its
 # socket, which a server of another network, a container's or a sandbox's, may be the only one to listen on, and its
 # lock), or the display's abstract socket in this network, where a server that keeps its files in a /tmp of its own
@@ -154,11 +159,6 @@ x_display_taken() { # N
         [ -e "$path" ] || [ -L "$path" ] && return 0
     done
     [ -n "$(x_abstract_listeners "$1")" ]
-}
-
-# The inodes of the sockets that listen on display N's abstract socket in this network: at most one.
-x_abstract_listeners() { # N
-    awk -v path="@/tmp/.X11-unix/X$1" '$8 == path && $4 == "00010000" { print $7 }' /proc/net/unix
 }
 
 # Whether the X server of process PID is the one that clients of display N reach from this network: it listens on

@@ -403,9 +403,10 @@ hidden)
     for ((hidden = 0; hidden < 1000; hidden++)); do
         x_display_taken $hidden || break
     done
+    export -f x_display_key
     "${own_tmp[@]}" bash -c '
         mount -t tmpfs tavlo-hidden /tmp && mkdir -m 1777 /tmp/.X11-unix || exit 1
-        xauth -q -f /tmp/key add ":$1" . "$(od -An -N16 -tx1 /dev/urandom | tr -d " \n")" 2>/dev/null || exit 1
+        x_display_key /tmp/key "$1" || exit 1
         Xvfb ":$1" -screen 0 640x480x16 -noreset -nolisten tcp -auth /tmp/key &
         server=$!
         trap "kill $server; exit" TERM
