@@ -35,7 +35,8 @@
 // processes at 500 desks 2.90x / 3.14x the floor -> 1.36x / 1.36x (monitor 12.9 / 13.3 % -> 5.7 / 5.4 %, floor
 // about 4.2 %); at 2000 desks 3.36x / 3.76x -> 3.25x / 3.57x (monitor about 30 % both, floor about 8 %: on this
 // day's machine the floor at 2000 datagrams a second was a quarter of the 32 % above, the monitor's own cost was
-// not).
+// not). Again later that day, the program unchanged, once the tests' displays had changed (load 1 to 5): 500 desks
+// monitor 4.29 %, floor 2.99 %: 1.43x; 2000 desks 9.45 %, 7.15 %: 1.32x; refresh 2.85 / 2.74 us.
 #include "app/win32/MainDlg.h"
 #include "bench/LocateDatagram.h"
 #include "foundation/XTime.h"

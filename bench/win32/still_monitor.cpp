@@ -37,7 +37,9 @@
 // more: the Watch window's tick runs whether or not the window is shown, and no visible button shows it. The same build
 // with that timer left out, as an experiment: no desk 0.03 %, 30 desks 0.83 %. With 30 desks the program adds about
 // what the datagrams alone cost, so its ratio to its own figure with no desk stays at 1.5-2x (at load 3 to 5,
-// before 1.33 / 3.50 %, now 1.07 / 2.50 %).
+// before 1.33 / 3.50 %, now 1.07 / 2.50 %). Again later that day, the program unchanged, once the tests' displays
+// had changed (load 1 to 5, 1 round): no desk 0.73 % against notepad 0.13 %, 5.5x; 30 desks 1.33 %, 1.82x; the
+// timer alone 0.40 %, the datagrams alone 0.47 %.
 #include "bench/win32/BenchClock.h"
 #include "bench/win32/BenchProcess.h"
 #include "tests/support/win32/MonitorProcess.h"
