@@ -67,18 +67,29 @@ if [ ! -f build/win/CMakeCache.txt ]; then
     cmake -S . -B build/win -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-mingw64.cmake" >/dev/null || build_failed
 fi
-build_quietly build/win -j "$JOBS" --target TavloMonitor || build_failed
+build_quietly build/win -j "$JOBS" --target TavloMonitor run_on_desktop || build_failed
 
-DESK_PIDS=()
+# What this run started, and only that, ends with it: the monitor, the demonstration desks and the virtual display.
+# The prefix's wineserver and Wine's services serve every monitor of the prefix (another make run or make demo of
+# this checkout): they end by themselves after the last one.
+DESK_PIDS=() MONITOR_PID="" RUN_DIR=""
 cleanup() {
-    local pid
-    for pid in ${DESK_PIDS[@]+"${DESK_PIDS[@]}"}; do kill "$pid" 2>/dev/null || true; done
-    wine_server_stop
-    xvfb_stop
+    local started=($MONITOR_PID ${DESK_PIDS[@]+"${DESK_PIDS[@]}"})
+    trap '' INT TERM HUP
+    # The wine process that runs the monitor holds it in a job that ends it with that process.
+    end_processes ${started[@]+"${started[@]}"} || true
+    if [ -n "$XVFB_PID" ]; then
+        # The Wine desktop of the virtual display closes about a second after the monitor: a display ended before
+        # would have Wine say that its X connection broke.
+        until_true 10 display_empty || true
+        xvfb_stop
+    fi
+    [ -z "$RUN_DIR" ] || rm -rf "$RUN_DIR"
 }
+display_empty() { [ "$(timeout 10 xwininfo -root -children 2>/dev/null | grep -c '^ *0x')" -eq 0 ]; }
 trap cleanup EXIT
 # Ctrl+C, a kill or the terminal's end stop it all: Wine's window programs ignore SIGINT, so the cleanup ends the
-# monitor with the wineserver.
+# monitor.
 trap 'exit 130' INT
 trap 'exit 143' TERM
 trap 'exit 129' HUP
@@ -90,6 +101,24 @@ elif x_window_manager_runs; then
 else
     echo "$me: no window manager announces itself on $DISPLAY: the monitor's windows will have Wine's own title" \
         "bars, but no window manager's frame, no place in a task list and no Alt+Tab"
+fi
+RUN_DIR=$(mktemp -d "${TMPDIR:-/tmp}/tavlo-run-XXXXXX")
+# How Wine hands windows to X is a setting of the prefix, which each Wine program reads as it starts: two runs may
+# want it apart (a window manager on one display, none on another). Each sets it and holds it until its monitor
+# has read it. The lock is held by a process of its own, so that nothing started meanwhile (a wineserver) inherits
+# it; it lets go when told, when this script ends, or after 2 minutes.
+(
+    exec 9>>"$WINE_RUN_PREFIX.lock"
+    flock -w 120 9 && : >"$RUN_DIR/held" || exit 1
+    for ((i = 0; i < 1200; i++)); do
+        [ ! -e "$RUN_DIR/release" ] && kill -0 $$ 2>/dev/null || break
+        sleep 0.1
+    done
+) </dev/null &
+settings_held() { [ -e "$RUN_DIR/held" ]; }
+if ! until_true 125 settings_held; then
+    echo "$me: another make run or make demo of this checkout has been starting its monitor for 2 minutes" >&2
+    exit 1
 fi
 wine_prefix "$WINE_RUN_PREFIX" "$windows"
 if [ $demo -eq 1 ]; then
@@ -105,6 +134,12 @@ if [ $demo -eq 1 ]; then
     echo "demo: the password of \"Locked Demo Desk\" is: $password"
 fi
 echo "$me: starting the monitor"
-# Waited for in the background: bash runs a signal's trap only once a command in the foreground has ended.
-wine build/win/bin/TavloMonitor.exe &
-wait $!
+# Waited for in the background: bash runs a signal's trap only once a command in the foreground has ended. In a
+# session of its own, as is the desktop's explorer.exe that the monitor starts, which the monitors of another run on
+# the same display may share: a signal to this run's process group reaches neither, and the cleanup ends the monitor.
+setsid wine "$WINE_ON_DESKTOP" "$(wine_desktop)" --started "Z:$RUN_DIR/started" build/win/bin/TavloMonitor.exe &
+MONITOR_PID=$!
+monitor_settled() { [ -e "$RUN_DIR/started" ] || ! kill -0 "$MONITOR_PID" 2>/dev/null; }
+until_true 60 monitor_settled || true
+: >"$RUN_DIR/release"
+wait "$MONITOR_PID"

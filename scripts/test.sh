@@ -4,23 +4,25 @@
 #   build/fuzz    clang, libFuzzer: each fuzz target for a short run over its committed corpus
 #   build/win     mingw-w64: the program and its tests, run under Wine on a private Xvfb display, in a Wine prefix of
 #                 their own (test-wineprefix), never make run's
-# It all runs in a network of its own where the machine allows one (choose_network in common.sh).
+# It all runs in a network of its own where the machine allows one (choose_network in common.sh), where make run's
+# Wine prefix is hidden from it.
+# Whatever it started ends with it, however it ends (watch_run in common.sh).
 # Exits non-zero when anything fails.
 set -uo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 cd "$ROOT"
-source "$ROOT/scripts/common.sh"
+source "$ROOT/scripts/wine-env.sh"
 tavlo_jobs "make test" || exit 1
 FUZZ_SECONDS=${FUZZ_SECONDS:-20}
 
 choose_network "make test" || exit 1
 if [ "$NETWORK" != inside ]; then
+    watch_run || { echo "test: the run's folder could not be made"; exit 1; }
     "$ROOT/scripts/setup.sh" --tests || { echo "test: set-up failed"; exit 1; }
-    [ "$NETWORK" = shared ] || enter_private_network "$ROOT/scripts/test.sh"
+    [ "$NETWORK" = shared ] || enter_private_network --hide "$WINE_USERS_PREFIX" "$ROOT/scripts/test.sh"
     # In the machine's network, the address of the tests' desk added by hand may be taken: said before the build.
     bash "$ROOT/tests/neighbours/neighbours.sh" check || exit 1
 fi
-source "$ROOT/scripts/wine-env.sh"
 
 failed=()
 summary=()
@@ -94,8 +96,8 @@ if [ -f build/win/CMakeCache.txt ]; then
     fi
     # The native desk can send from 127.0.0.2 and .3, which a Wine process cannot.
     [ -x "$ROOT/build/native/bin/testdesk" ] && export TAVLO_NATIVE_TESTDESK="$ROOT/build/native/bin/testdesk"
+    trap 'wine_server_stop; xvfb_stop' EXIT
     if xvfb_start; then
-        trap 'wine_server_stop; xvfb_stop' EXIT
         wine_prefix "$WINE_TEST_PREFIX" || failed+=("wine prefix")
         wine_server_start
         export TAVLO_WINE_WARNINGS="$ROOT/build/win/wine-warnings.log"

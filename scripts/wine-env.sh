@@ -9,20 +9,27 @@
 #   with XAUTHORITY, the key that alone lets a client in; stopped, its key is removed.
 # wine_server_start / wine_server_stop: a persistent wineserver with the prefix's services and its desktop started,
 # so that nothing Wine starts for itself inherits a test's output.
+# wine_on_desktop [--started FILE] PROGRAM ARGUMENTS...: runs a Windows program on the Wine desktop of the X display
+#   $DISPLAY (wine_desktop names it), ended with the wine process that runs it; with --started, FILE (a Windows path)
+#   is made once the program waits for input.
 
 TAVLO_ROOT=${TAVLO_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
+# run_note, for the watcher of make test's run.
+source "$TAVLO_ROOT/scripts/common.sh"
 # make run's and make demo's prefix holds the user's profile (the hand-added desks, the window placement). The tests
 # and the benchmarks have one of their own: they stop its wineserver and switch its windows' way, which would end the
 # user's monitor and change its windows, and their program writes its profile. TAVLO_RUN_PREFIX points make run at
 # another prefix: the desktop tests point it at theirs.
-WINE_RUN_PREFIX=${TAVLO_RUN_PREFIX:-$TAVLO_ROOT/build/win/wineprefix}
+WINE_USERS_PREFIX=$TAVLO_ROOT/build/win/wineprefix
+WINE_RUN_PREFIX=${TAVLO_RUN_PREFIX:-$WINE_USERS_PREFIX}
 WINE_TEST_PREFIX=$TAVLO_ROOT/build/win/test-wineprefix
+WINE_ON_DESKTOP=$TAVLO_ROOT/build/win/bin/run_on_desktop.exe
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEARCH=win64
 export LANG=C.UTF-8
 
-XVFB_PID="" XVFB_DIR=""
+XVFB_PID="" XVFB_DIR="" XVFB_NUMBER=""
 
 # The faces Wine's own drawing takes from its fonts package: Marlett (the caption buttons' glyphs) and Symbol (rich
 # edit's bullets); without them it draws letters of a text face ("r" for the close button). This Wine loads
@@ -79,6 +86,12 @@ wine_prefix() {
     managed | unmanaged) ;;
     *) echo "wine_prefix: windows are managed or unmanaged, not '$windows'" >&2; return 1 ;;
     esac
+    # make test's programs keep away from the user's prefix (where it can, make test hides it from them as well).
+    if [ -n "${TAVLO_TEST_RUN:-}" ] && [ "$(realpath -m "$WINEPREFIX")" = "$(realpath -m "$WINE_USERS_PREFIX")" ]; then
+        echo "wine: make test may not use make run's Wine prefix $WINEPREFIX: it holds the user's profile, and" \
+            "the user's monitors run in it" >&2
+        return 1
+    fi
     fonts=$(wine_font_dir) || return 1
     # The settings and the faces (names and contents): a prefix made with others, by an earlier checkout or from
     # another fonts package, is prepared again.
@@ -189,6 +202,7 @@ x_display_key() {
 xvfb_start() {
     local number tries=0 deadline
     XVFB_DIR=$(mktemp -d "${TMPDIR:-/tmp}/tavlo-xvfb-XXXXXX") || return 1
+    run_note path "$XVFB_DIR"
     for ((number = 0; number < 1000 && tries < 10; number++)); do
         x_display_taken $number && continue
         tries=$((tries + 1))
@@ -200,7 +214,8 @@ xvfb_start() {
         # In a session of its own, so that Ctrl+C reaches the programs on the display, not the display under them:
         # the caller stops it once they have ended.
         setsid Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp -auth "$XVFB_DIR/key" >"$XVFB_DIR/log" 2>&1 &
-        XVFB_PID=$!
+        XVFB_PID=$! XVFB_NUMBER=$number
+        run_note display "$number" "$XVFB_PID"
         # Ready once it holds the display's socket here and answers a client that holds the key: a server that
         # stops has met a lock or a socket in its way, and until then the clients of that number may reach another.
         # Each try has 20 s.
@@ -230,9 +245,12 @@ xvfb_start() {
 
 xvfb_stop_server() {
     if [ -n "$XVFB_PID" ]; then
-        kill "$XVFB_PID" 2>/dev/null || true
-        wait "$XVFB_PID" 2>/dev/null || true
-        XVFB_PID=""
+        end_processes "$XVFB_PID" || true
+        # Killed, it could not remove its lock and socket.
+        if [ "$(tr -d ' \n' 2>/dev/null <"/tmp/.X$XVFB_NUMBER-lock")" = "$XVFB_PID" ]; then
+            rm -f "/tmp/.X11-unix/X$XVFB_NUMBER" "/tmp/.X$XVFB_NUMBER-lock"
+        fi
+        XVFB_PID="" XVFB_NUMBER=""
     fi
 }
 
@@ -248,6 +266,7 @@ wine_server_start() {
     # wineserver -p returns once its server listens, so no wine process below starts a server of its own. Status 2
     # says a server of this prefix runs already (one lingering after an earlier run is not persistent): it is stopped.
     local try status line
+    run_note wineserver "$WINEPREFIX"
     for ((try = 1; try <= 5; try++)); do
         # Written so that a caller's set -e (make bench's) lets the status through to the retry.
         status=0
@@ -274,5 +293,17 @@ wine_server_start() {
 }
 
 wine_server_stop() {
-    wineserver -k >/dev/null 2>&1 || true
+    timeout 20 wineserver -k >/dev/null 2>&1 || true
+}
+
+# A Wine prefix's top-level windows belong to a desktop, whose window is held by an explorer.exe on the X display of
+# the program that started it; when that display ends, the desktop ends and every window on it with it, in whatever
+# process. So the programs shown on one display share a desktop of that display's own, which ends with the display
+# and with them alone (a backslash would name a window station).
+wine_desktop() {
+    echo "Tavlo ${DISPLAY//\\//}"
+}
+
+wine_on_desktop() {
+    wine "$WINE_ON_DESKTOP" "$(wine_desktop)" "$@"
 }
