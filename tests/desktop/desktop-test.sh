@@ -13,7 +13,8 @@ set -u
 # case | make target (- for none) | the display: dead-tcp, dead-socket (no X server answers), refused (one answers
 # and refuses us), managed (a window manager runs), bare (none runs), private (XVFB=1), manager-gone (a manager has
 # ended and left its root property behind), hidden (the tests' and XVFB=1's display beside a server that keeps its
-# files out of sight)
+# files out of sight), two-runs (two monitors of one checkout, each ended in turn beside the other), out-of-reach
+# (make run under make test, pointed at make run's own prefix)
 CASES='
 dead_display.tcp                | run  | dead-tcp
 dead_display.socket             | demo | dead-socket
@@ -23,6 +24,8 @@ unmanaged.bare_display          | run  | bare
 unmanaged.private_display       | run  | private
 unmanaged.window_manager_gone   | run  | manager-gone
 own_display.beside_a_hidden_one | -    | hidden
+two_runs_of_one_checkout        | run  | two-runs
+run_prefix_out_of_reach         | run  | out-of-reach
 '
 trim() { sed 's/^ *//; s/ *$//' <<<"$1"; }
 if [ "${1:-}" = --cases ]; then
@@ -131,32 +134,48 @@ until_true() {
 
 # make TARGET as from a terminal: a top-level make (not one of make test's), in a session of its own, with SIGINT as
 # the terminal's Ctrl+C finds it, whatever the shell that started the test ignores, and with the tests' Wine prefix.
-# Its output goes to $work/make.out and make.err; every process it starts carries TAVLO_DESKTOP_RUN in its
-# environment. Sets session.
+# The case's own make is named make: start_make_as NAME runs another beside it. NAME's output goes to $work/NAME.out
+# and NAME.err; every process it starts carries TAVLO_DESKTOP_RUN=$work/NAME in its environment. Sets
+# sessions[NAME], and session for the case's own.
+declare -A sessions=()
+start_make_as() { # NAME TARGET [VAR=VALUE...]
+    local name=$1 target=$2
+    shift 2
+    (cd "$source_dir" && exec env -u MAKELEVEL -u MAKEFLAGS -u MFLAGS -u MAKEOVERRIDES \
+        TAVLO_DESKTOP_RUN="$work/$name" TAVLO_RUN_PREFIX="$prefix" "$@" \
+        setsid perl -e '$SIG{INT} = "DEFAULT"; exec @ARGV or die "$!\n"' \
+        make "$target" >"$work/$name.out" 2>"$work/$name.err" </dev/null) &
+    sessions[$name]=$!
+}
 start_make() { # TARGET [VAR=VALUE...]
-    local target=$1
-    shift
-    (cd "$source_dir" && exec env -u MAKELEVEL -u MAKEFLAGS -u MFLAGS -u MAKEOVERRIDES TAVLO_DESKTOP_RUN="$work" \
-        TAVLO_RUN_PREFIX="$prefix" "$@" setsid perl -e '$SIG{INT} = "DEFAULT"; exec @ARGV or die "$!\n"' \
-        make "$target" >"$work/make.out" 2>"$work/make.err" </dev/null) &
-    session=$!
+    start_make_as make "$@"
+    session=${sessions[make]}
 }
 # make, once ended, stays a zombie until waited for.
-session_ended() { ! ps -eo sid=,stat= | awk -v s="$session" '$1 == s && $2 !~ /^Z/ { n++ } END { exit !n }'; }
-# Waits for make to end and sets status to its exit status (the session's leader is make, through perl's exec).
-wait_make() { # SECONDS
-    if ! until_true "$1" session_ended; then
-        fail "make $target did not end within $1 s"
+session_ended() { # [SESSION]
+    ! ps -eo sid=,stat= | awk -v s="${1:-$session}" '$1 == s && $2 !~ /^Z/ { n++ } END { exit !n }'
+}
+# Waits for make NAME to end and sets status to its exit status (the session's leader is make, through perl's exec).
+wait_make_as() { # NAME SECONDS
+    if ! until_true "$2" session_ended "${sessions[$1]}"; then
+        fail "make $target ($1) did not end within $2 s"
         return 1
     fi
-    wait "$session"
+    wait "${sessions[$1]}"
     status=$?
-    session=""
+    unset "sessions[$1]"
+    [ "$1" != make ] || session=""
+}
+wait_make() { # SECONDS
+    wait_make_as make "$1"
 }
 # Once make has ended, nothing of its session runs (wait_make), nor anything else it started: the wineserver and
-# Wine's services leave the session. A process the wineserver has just killed may take a moment to go.
-run_processes() {
-    grep -lsxz "TAVLO_DESKTOP_RUN=$work" /proc/[0-9]*/environ | cut -d/ -f3 | xargs -r ps -o pid=,args= -p
+# Wine's services leave the session. A process the wineserver has just killed may take a moment to go. Without a
+# NAME, the processes of every make of the case.
+run_processes() { # [NAME]
+    local mark=(-F "TAVLO_DESKTOP_RUN=$work/")
+    [ $# -eq 0 ] || mark=(-xF "TAVLO_DESKTOP_RUN=$work/$1")
+    grep -lsz "${mark[@]}" /proc/[0-9]*/environ | cut -d/ -f3 | xargs -r ps -o pid=,args= -p
 }
 no_run_processes() { [ -z "$(run_processes)" ]; }
 nothing_left() {
@@ -437,6 +456,100 @@ hidden)
         xvfb_stop
         [ ${#problems[@]} -eq 0 ] || exit 1
     done
+    ;;
+
+two-runs)
+    # Users keep one monitor open while they start another from the same checkout: each run ends only what it
+    # started, whichever ends first, and each leaves the other's windows the way Wine hands them to X (managed by
+    # the window manager on the case's display, unmanaged on the virtual displays of make run XVFB=1). The other
+    # must still run and answer: a button pressed shows a dialog on its display.
+    declare -A displays=() keys=()
+    # make run XVFB=1 NAME, up to its monitor's window on its virtual display.
+    start_private_run() { # NAME
+        local said=$work/$1.out
+        start_make_as "$1" "$target" XVFB=1 DISPLAY=
+        until_true 60 grep -q "^xvfb: it lets in only the holders of its key, XAUTHORITY=" "$said" ||
+            { fail "make $target XVFB=1 ($1) named no display: $(cat "$said" "$work/$1.err")"; return 1; }
+        displays[$1]=$(sed -n 's/^xvfb: display //p' "$said")
+        keys[$1]=$(sed -n 's/^xvfb: it lets in only the holders of its key, XAUTHORITY=//p' "$said")
+        until_true 90 on_private "$1" xdotool search --onlyvisible --name '^Tavlo Monitor$' >/dev/null ||
+            { fail "no \"Tavlo Monitor\" window on the display of make $target XVFB=1 ($1)"; return 1; }
+    }
+    on_private() { # NAME COMMAND...: the command with the virtual display of make run XVFB=1 NAME
+        (export DISPLAY=${displays[$1]} XAUTHORITY=${keys[$1]} && "${@:2}")
+    }
+    # Whether make run XVFB=1 NAME has left its virtual display and key behind.
+    private_run_gone() { # NAME
+        ! x_display_taken "${displays[$1]#:}" && [ ! -e "${keys[$1]}" ]
+    }
+    # The Add Desk dialog of the monitor on this display, from a button press: a change of what the display shows.
+    answers() { # [managed]
+        press "Tavlo Monitor" IDC_ADD || { fail "the monitor could not be driven: $(cat "$work/drive.err")"; return 1; }
+        if [ "${1:-}" = managed ]; then
+            until_true 20 is_managed "Add Desk" || { fail "the window manager lists no \"Add Desk\" window"; return 1; }
+        else
+            until_true 20 xdotool search --onlyvisible --name '^Add Desk$' >/dev/null ||
+                { fail "no \"Add Desk\" window on $DISPLAY"; return 1; }
+        fi
+    }
+
+    # A monitor on a virtual display, the first of the prefix (its Wine programs started there), then one on the
+    # case's display under a window manager.
+    start_private_run first || exit 1
+    start_display || exit 1
+    start_window_manager || exit 1
+    start_make "$target" DISPLAY="$DISPLAY"
+    if ! until_true 90 is_managed "Tavlo Monitor"; then
+        fail "the window manager lists no \"Tavlo Monitor\" window; $(what_the_run_shows)"
+        exit 1
+    fi
+    main=$(managed_id "Tavlo Monitor")
+    # The first ends, by TERM to its process group (a stopped service's or a CI time-out's), its display with it.
+    kill -TERM -- -"${sessions[first]}"
+    wait_make_as first 60 || exit 1
+    # Wine's server and services, which its monitor started, serve the other's until the end.
+    until_true 10 private_run_gone first || fail "make $target XVFB=1 (first) left its display or its key"
+    # The other goes on, its windows still managed.
+    [ "$(managed_id "Tavlo Monitor")" = "$main" ] || fail "the other monitor's window is gone after the first ended"
+    if answers managed; then
+        xdotool key Escape
+        until_true 20 is_not_managed "Add Desk" || fail "Escape did not close \"Add Desk\""
+    fi
+
+    # Now the one under the window manager ends, by the manager's close, while a third runs on a virtual display.
+    start_private_run third || exit 1
+    wmctrl -i -c "$main"
+    wait_make 60 || exit 1
+    [ "$status" -eq 0 ] || fail "make $target ended with status $status after the window manager's close"
+    on_private third answers || fail "the third monitor did not answer after the other ended"
+    # Ctrl+C ends the third, and with the last monitor gone, Wine's server and services end by themselves.
+    kill -INT -- -"${sessions[third]}"
+    wait_make_as third 60 || exit 1
+    until_true 10 private_run_gone third || fail "make $target XVFB=1 (third) left its display or its key"
+    nothing_left
+    ;;
+
+out-of-reach)
+    # make test's programs keep away from make run's prefix, which holds the user's profile and monitors: make run
+    # under make test (TAVLO_TEST_RUN), with nothing pointing it at the tests' prefix, refuses it by name.
+    start_make "$target" XVFB=1 DISPLAY= TAVLO_RUN_PREFIX= TAVLO_TEST_RUN="${TAVLO_TEST_RUN:-$work}"
+    wait_make 120 || exit 1
+    [ "$status" -ne 0 ] || fail "make $target ended with status 0 in make run's prefix"
+    grep -qF "make test may not use make run's Wine prefix $WINE_USERS_PREFIX" "$work/make.err" ||
+        fail "expected make $target to say on its standard error that make test may not use make run's prefix"
+    nothing_left
+    number=$(sed -n 's/^xvfb: display ://p' "$work/make.out")
+    [ -z "$number" ] || ! x_display_taken "$number" || fail "make $target XVFB=1 left its display :$number"
+    # Where make test runs in a network of its own, the prefix is hidden from it besides: no Wine program reaches it.
+    if [ "${TAVLO_PRIVATE_NETWORK:-}" = 1 ] || mountpoint -q "$WINE_USERS_PREFIX"; then
+        mountpoint -q "$WINE_USERS_PREFIX" || fail "make run's prefix is not hidden in make test's network of its own"
+        [ -z "$(ls -A "$WINE_USERS_PREFIX")" ] || fail "make run's prefix shows what it holds: $WINE_USERS_PREFIX"
+        ! touch "$WINE_USERS_PREFIX/.tavlo-probe" 2>/dev/null || fail "make run's prefix can be written to"
+        ! WINEPREFIX=$WINE_USERS_PREFIX timeout 60 wine cmd.exe /c exit 0 >/dev/null 2>&1 ||
+            fail "a Wine program ran in make run's prefix"
+    else
+        echo "make run's prefix is not hidden here (make test shares the machine's network): its name alone is checked"
+    fi
     ;;
 esac
 exit 0
