@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
 # make bench: builds the benchmarks without sanitizers and runs them; the Windows drivers run under Wine, in the tests'
-# Wine prefix and, where the machine allows one, in a network of their own (choose_network in common.sh).
+# Wine prefix and, where the machine allows one, in a network of their own (choose_network in common.sh), where make
+# run's prefix is hidden. What it starts ends with it, however it ends (watch_run in common.sh).
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 cd "$ROOT"
-source "$ROOT/scripts/common.sh"
+source "$ROOT/scripts/wine-env.sh"
 tavlo_jobs "make bench" || exit 1
 choose_network "make bench"
 if [ "$NETWORK" != inside ]; then
+    watch_run
     "$ROOT/scripts/setup.sh" --bench
-    [ "$NETWORK" = shared ] || enter_private_network "$ROOT/scripts/bench.sh"
+    [ "$NETWORK" = shared ] || enter_private_network --hide "$WINE_USERS_PREFIX" "$ROOT/scripts/bench.sh"
 fi
-source "$ROOT/scripts/wine-env.sh"
 [ -f build/bench/CMakeCache.txt ] || cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DTAVLO_TESTS=OFF >/dev/null
 [ -f build/win/CMakeCache.txt ] || cmake -S . -B build/win -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-mingw64.cmake" >/dev/null
@@ -24,8 +25,8 @@ done
 shopt -s nullglob
 drivers=(build/win/bin/bench_win32_*.exe)
 if [ ${#drivers[@]} -gt 0 ]; then
-    xvfb_start
     trap 'wine_server_stop; xvfb_stop' EXIT
+    xvfb_start
     wine_prefix "$WINE_TEST_PREFIX"
     wine_server_start
     export TAVLO_NATIVE_TESTDESK="$ROOT/build/bench/bin/testdesk"
