@@ -85,7 +85,7 @@ finish() {
     key=$(sed -n 's/^xvfb: it lets in only the holders of its key, XAUTHORITY=//p' "$work/make.out" 2>/dev/null)
     [[ $key == */tavlo-xvfb-*/key ]] && rm -rf "${key%/key}"
     for pid in ${helpers[@]+"${helpers[@]}"}; do kill "$pid" 2>/dev/null; done
-    xvfb_stop
+    stop_display
     # The profile as the case found it: the program saves its window placement, the Add Desk dialog its desks.
     if [ -f "$work/profile.before" ]; then
         cp -p "$work/profile.before" "$profile"
@@ -217,9 +217,43 @@ drive() { # VERB ARGUMENTS...: drive_monitor, the messages of its last run kept 
 }
 press() { drive press "$1" "$(control_id "$2")"; } # CAPTION CONTROL: presses a button by its resource name
 control_text() { drive text "$1" "$(control_id "$2")" | tr -d '\r'; } # CAPTION CONTROL
-# A display of the case's own, as the tests' (xvfb_start): exported as DISPLAY, with its key as XAUTHORITY.
+# An X server resets when its last client leaves, and drops every client it is still letting in as it does: openbox
+# or Wine starting beside the case's passing clients (each wmctrl, xdotool or xprop, the last of which may leave just
+# then) failed now and then to open the display at all. So a client of ours holds the display from its start to its
+# stop: it prints its first line once the server has let it in, and from then on the server cannot reset. One that
+# met a reset ends, and another takes its place.
+holder=""
+hold_display() {
+    local deadline=$(($(now_ms) + 10000))
+    while ! now_ms_past $deadline; do
+        command xprop -root -spy _TAVLO_DESKTOP_TEST >"$work/holder.out" 2>"$work/holder.err" &
+        holder=$!
+        while kill -0 $holder 2>/dev/null && [ ! -s "$work/holder.out" ] && ! now_ms_past $deadline; do
+            sleep 0.05
+        done
+        [ -s "$work/holder.out" ] && kill -0 $holder 2>/dev/null && return 0
+        kill $holder 2>/dev/null
+        wait $holder 2>/dev/null
+        holder=""
+        sleep 0.1
+    done
+    fail "no client of ours could hold the display $DISPLAY within 10 s"
+    return 1
+}
+release_display() {
+    [ -n "$holder" ] || return 0
+    kill $holder 2>/dev/null
+    wait $holder 2>/dev/null
+    holder=""
+}
+# A display of the case's own, as the tests' (xvfb_start): exported as DISPLAY, with its key as XAUTHORITY, and held.
 start_display() {
     xvfb_start >"$work/display" 2>&1 || { fail "$(cat "$work/display")"; return 1; }
+    hold_display
+}
+stop_display() {
+    release_display
+    xvfb_stop
 }
 # Only the holders of the display's key get in: not a client without it, nor (where the case runs as root and can be
 # another user) another user of the machine, who cannot read the key either.
@@ -235,11 +269,24 @@ refuses_strangers() { # KEY
     as_nobody timeout 10 xdpyinfo >/dev/null 2>&1 && fail "another user (nobody) reached the display $DISPLAY"
     as_nobody test -r "$1" && fail "another user (nobody) can read the display's key $1"
 }
+# Running once wmctrl -m finds the manager's window named on the root; an openbox that has ended never will.
 start_window_manager() {
+    local openbox status
     # openbox's own files go to the case's folder, not the user's home.
     XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache openbox >"$work/openbox.out" 2>&1 &
-    helpers+=($!)
-    until_true 20 wmctrl -m >/dev/null 2>&1 || { fail "openbox did not start"; return 1; }
+    openbox=$!
+    helpers+=($openbox)
+    running_or_ended() { wmctrl -m >/dev/null 2>&1 || ! kill -0 "$openbox" 2>/dev/null; }
+    if ! until_true 20 running_or_ended; then
+        fail "openbox did not start within 20 s"
+        return 1
+    fi
+    if ! kill -0 "$openbox" 2>/dev/null; then
+        wait "$openbox"
+        status=$?
+        fail "openbox ended as it started, with status $status"
+        return 1
+    fi
 }
 
 case $display in
@@ -375,14 +422,14 @@ bare | private | manager-gone)
         DISPLAY=$(sed -n 's/^xvfb: display //p' "$work/make.out")
         XAUTHORITY=$(sed -n 's/^xvfb: it lets in only the holders of its key, XAUTHORITY=//p' "$work/make.out")
         export DISPLAY XAUTHORITY
+        hold_display || exit 1
         refuses_strangers "$XAUTHORITY"
     else
         start_display || exit 1
         [ "$display" = bare ] && refuses_strangers "$XAUTHORITY"
         if [ "$display" = manager-gone ]; then
-            # A client that stays keeps the server from resetting, which would drop the root's properties.
-            command xprop -root -spy _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 &
-            helpers+=($!)
+            # The client that holds the display keeps the server from resetting, which would drop the root's
+            # properties.
             start_window_manager || exit 1
             kill -KILL "${helpers[-1]}"
             wait "${helpers[-1]}" 2>/dev/null
@@ -453,7 +500,7 @@ hidden)
         [ "$DISPLAY" != ":$hidden" ] || fail "a display of the tests took :$hidden, which the hidden server holds"
         [ "$screen" = 1280x1024 ] ||
             fail "a client of the display $DISPLAY reached another server (its screen: ${screen:-none})"
-        xvfb_stop
+        stop_display
         [ ${#problems[@]} -eq 0 ] || exit 1
     done
     ;;
