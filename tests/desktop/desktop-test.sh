@@ -51,22 +51,22 @@ problems=()
 fail() { problems+=("$*"); }
 session=""
 helpers=()
-# Says what failed, with what make printed, and stops what the case started or a failed run left.
+holder=""
+# Says what failed and what the case saw: the run's processes, the windows of its display, and what make and the
+# helpers it started printed, from the case's folder before it goes. Then stops what the case started or a failed run
+# left.
 finish() {
     local status=$? pid waited key
+    # A case that ends without naming a problem (a command that failed under set -u, in a function of the scripts whose
+    # error went to a file of the case's) still fails with what it saw.
+    if [ ${#problems[@]} -eq 0 ] && [ $status -ne 0 ] && [ $status -ne 77 ]; then
+        problems+=("the case ended with status $status before it named a problem")
+    fi
     if [ ${#problems[@]} -gt 0 ]; then
         printf '%s\n' "${problems[@]}"
         now_ms_past $case_deadline && echo "(the case had spent its budget of $budget s)"
-        [ "$target" = - ] || echo "--- make $target printed:"
-        cat "$work/make.out" 2>/dev/null
-        if [ -s "$work/make.err" ]; then
-            echo "--- and on its standard error:"
-            cat "$work/make.err"
-        fi
-        if [ -s "$work/desk.log" ]; then
-            echo "--- the desk recorded (its announcements left out):"
-            grep -v '^announced' "$work/desk.log" | tail -n 20
-        fi
+        what_the_run_shows
+        show_captured
         status=1
     fi
     if [ -n "$session" ]; then
@@ -182,19 +182,58 @@ nothing_left() {
     until_true 10 no_run_processes || fail "processes that make $target started were left: $(run_processes)"
 }
 
-# For a window that never came: what of the run is running (the monitor's process among them, or not), and the
-# named top-level windows the display holds, mapped or not, or that it did not answer (a client that holds the
-# server grabbed stops every other). What make and Wine printed follows the failure.
+# For a failure: what of the run is running (the monitor's process among them, or not), once make has been started,
+# and the named top-level windows of the display the case holds, mapped or not, or that it did not answer (a client
+# that holds the server grabbed stops every other) or has ended.
 what_the_run_shows() {
     local processes tree windows
-    processes=$(run_processes | sed 's/^ *//' | paste -sd ';')
-    if tree=$(xwininfo -root -children 2>&1); then
-        windows=$(sed -n 's/^ *\(0x[0-9a-f]* "[^"]*"\).*/\1/p' <<<"$tree" | paste -sd ';')
-        windows="the display's named windows: ${windows:-none}"
-    else
-        windows="the display did not answer xwininfo within 10 s: $(tail -n 1 <<<"$tree")"
+    if [ -e "$work/make.out" ]; then
+        processes=$(run_processes | sed 's/^ *//' | paste -sd ';')
+        echo "the run's processes: ${processes:-none}"
     fi
-    echo "the run's processes: ${processes:-none}; $windows"
+    [ -n "$holder" ] || return 0
+    if ! kill -0 "$holder" 2>/dev/null; then
+        echo "the display $DISPLAY has ended"
+    elif tree=$(xwininfo -root -children 2>&1); then
+        windows=$(sed -n 's/^ *\(0x[0-9a-f]* "[^"]*"\).*/\1/p' <<<"$tree" | paste -sd ';')
+        echo "the named windows of the display $DISPLAY: ${windows:-none}"
+    else
+        echo "the display $DISPLAY did not answer xwininfo (within 10 s): $(tail -n 1 <<<"$tree")"
+    fi
+}
+# What the case's folder holds: make's output (or that it printed nothing) and each helper's that holds anything.
+show_captured() {
+    local file heading
+    if [ -e "$work/make.out" ]; then
+        [ -s "$work/make.out" ] || [ -s "$work/make.err" ] || echo "--- make $target printed nothing"
+        [ ! -s "$work/make.out" ] || show_file "$work/make.out" "make $target printed"
+        [ ! -s "$work/make.err" ] || show_file "$work/make.err" "make $target printed on its standard error"
+    fi
+    while IFS='|' read -r file heading; do
+        [ ! -s "$work/$file" ] || show_file "$work/$file" "$heading"
+    done <<<'display|xvfb_start printed, for the display of the case
+holder.err|the client of ours that holds the display printed
+openbox.out|openbox printed
+hidden.log|the hidden server printed
+drive.err|drive_monitor printed on its standard error, in its last run'
+    if [ -s "$work/desk.log" ]; then
+        echo "--- the desk recorded (its announcements left out):"
+        grep -v '^announced' "$work/desk.log" | tail -n 20
+    fi
+}
+# A file under a heading: whole where it is short, else its first lines (where a build says what failed first) and
+# its last.
+show_file() { # FILE HEADING
+    local lines
+    lines=$(wc -l <"$1")
+    echo "--- $2:"
+    if [ "$lines" -le 30 ]; then
+        cat "$1"
+    else
+        head -n 10 "$1"
+        echo "[... $((lines - 25)) lines left out ...]"
+        tail -n 15 "$1"
+    fi
 }
 
 # The top-level windows the window manager manages, as "ID TITLE" lines; the id of one with this title.
@@ -222,7 +261,6 @@ control_text() { drive text "$1" "$(control_id "$2")" | tr -d '\r'; } # CAPTION 
 # then) failed now and then to open the display at all. So a client of ours holds the display from its start to its
 # stop: it prints its first line once the server has let it in, and from then on the server cannot reset. One that
 # met a reset ends, and another takes its place.
-holder=""
 hold_display() {
     local deadline=$(($(now_ms) + 10000))
     while ! now_ms_past $deadline; do
@@ -235,6 +273,11 @@ hold_display() {
         kill $holder 2>/dev/null
         wait $holder 2>/dev/null
         holder=""
+        # A refusal is no reset: the key is not the display's.
+        if grep -q "^Authorization required" "$work/holder.err"; then
+            fail "the display $DISPLAY refuses a client with its key (XAUTHORITY=${XAUTHORITY:-})"
+            return 1
+        fi
         sleep 0.1
     done
     fail "no client of ours could hold the display $DISPLAY within 10 s"
@@ -339,8 +382,7 @@ managed)
 
     # The main window: listed by the window manager (so in its task list and Alt+Tab), in its frame.
     if ! until_true 90 is_managed "Tavlo Monitor"; then
-        fail "the window manager lists no \"Tavlo Monitor\" window (wmctrl -l: $(managed_windows | paste -sd ';'));" \
-            "$(what_the_run_shows)"
+        fail "the window manager lists no \"Tavlo Monitor\" window (wmctrl -l: $(managed_windows | paste -sd ';'))"
         exit 1
     fi
     main=$(managed_id "Tavlo Monitor")
@@ -441,7 +483,7 @@ bare | private | manager-gone)
     # As before: an override-redirect window, which no window manager would ever see.
     shown() { xdotool search --onlyvisible --name '^Tavlo Monitor$' >/dev/null 2>&1; }
     if ! until_true 90 shown; then
-        fail "no \"Tavlo Monitor\" window appeared on $DISPLAY; $(what_the_run_shows)"
+        fail "no \"Tavlo Monitor\" window appeared on $DISPLAY"
         exit 1
     fi
     window=$(xdotool search --onlyvisible --name '^Tavlo Monitor$' | head -n 1)
