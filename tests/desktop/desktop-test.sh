@@ -169,6 +169,20 @@ wait_make_as() { # NAME SECONDS
 wait_make() { # SECONDS
     wait_make_as make "$1"
 }
+# make that stops at the display's check ends within seconds; one that says it builds has passed the check, and is
+# not waited for.
+wait_refusal() {
+    ended_or_building() { session_ended || grep -q "building" "$work/make.out"; }
+    if ! until_true 120 ended_or_building; then
+        fail "make $target did not end within 120 s"
+        return 1
+    fi
+    if ! session_ended; then
+        fail "make $target went on to build, past the display's check"
+        return 1
+    fi
+    wait_make 10
+}
 # Once make has ended, nothing of its session runs (wait_make), nor anything else it started: the wineserver and
 # Wine's services leave the session. A process the wineserver has just killed may take a moment to go. Without a
 # NAME, the processes of every make of the case.
@@ -343,7 +357,7 @@ dead-tcp | dead-socket)
     dead=":$number"
     [ "$display" = dead-tcp ] && dead="127.0.0.1:$number"
     start_make "$target" DISPLAY="$dead"
-    wait_make 120 || exit 1
+    wait_refusal || exit 1
     [ "$status" -ne 0 ] || fail "make $target ended with status 0"
     grep -qF "no X server answers on DISPLAY=$dead" "$work/make.err" ||
         fail "expected make $target to say on its standard error that no X server answers on DISPLAY=$dead"
@@ -353,10 +367,12 @@ dead-tcp | dead-socket)
 
 refused)
     # An X server that demands a key, asked without one: what sudo make run from a desktop, or a wrong XAUTHORITY,
-    # meets.
+    # meets. A display that lets such a client in could show no refusal.
     start_display || exit 1
+    refuses_strangers "$XAUTHORITY"
+    [ ${#problems[@]} -eq 0 ] || exit 1
     start_make "$target" DISPLAY="$DISPLAY" XAUTHORITY=/dev/null
-    wait_make 120 || exit 1
+    wait_refusal || exit 1
     [ "$status" -ne 0 ] || fail "make $target ended with status 0"
     grep -qF "The X server on DISPLAY=$DISPLAY refuses the connection; it said: Authorization required" \
         "$work/make.err" || fail "expected make $target to say on its standard error that the X server on" \
