@@ -550,8 +550,10 @@ hidden)
     until_true 30 hidden_ready ||
         { fail "the hidden server did not start: $(paste -sd ' ' "$work/hidden.log")"; exit 1; }
     # The choice itself: the number is taken, though no file says so.
-    x_display_taken "$hidden" ||
-        { fail "x_display_taken counts :$hidden as free, which the hidden server holds by its abstract socket"; exit 1; }
+    x_display_taken "$hidden" || {
+        fail "x_display_taken counts :$hidden as free, which the hidden server holds by its abstract socket"
+        exit 1
+    }
     [ ! -e "/tmp/.X11-unix/X$hidden" ] && [ ! -e "/tmp/.X$hidden-lock" ] ||
         { fail "the hidden server's files are in sight"; exit 1; }
     # A new server on its number stops, but only after a client may have reached the hidden one: so several tries.
