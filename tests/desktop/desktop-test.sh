@@ -270,11 +270,11 @@ drive() { # VERB ARGUMENTS...: drive_monitor, the messages of its last run kept 
 }
 press() { drive press "$1" "$(control_id "$2")"; } # CAPTION CONTROL: presses a button by its resource name
 control_text() { drive text "$1" "$(control_id "$2")" | tr -d '\r'; } # CAPTION CONTROL
-# An X server resets when its last client leaves, and drops every client it is still letting in as it does: openbox
-# or Wine starting beside the case's passing clients (each wmctrl, xdotool or xprop, the last of which may leave just
-# then) failed now and then to open the display at all. So a client of ours holds the display from its start to its
-# stop: it prints its first line once the server has let it in, and from then on the server cannot reset. One that
-# met a reset ends, and another takes its place.
+# An X server resets when its last client leaves, and drops every client it is still letting in as it does. Beside
+# the case's passing clients (each wmctrl, xdotool or xprop, the last of which may leave just then), openbox failed
+# now and then to open the display at all, and Wine's processes start as exposed. So a client of ours holds the
+# display from its start to its stop: it prints its first line once the server has let it in, and from then on the
+# server cannot reset. One that met a reset ends, and another takes its place.
 hold_display() {
     local deadline=$(($(now_ms) + 10000))
     while ! now_ms_past $deadline; do
