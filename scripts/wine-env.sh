@@ -198,7 +198,8 @@ x_display_key() {
 # number that no server holds (x_display_taken), whose files the server then makes and removes as every X server does
 # (one that finds a lock or a socket taken meanwhile stops, and the next number is tried). It lets in only the
 # holders of a key made for it, in a file only we can read (xvfb-run's way): no other user of the machine reaches it,
-# as all would with -ac.
+# as all would with -ac. It never resets: a server resets as its last client leaves, and drops every client it is
+# letting in meanwhile (openbox, now and then, beside the passing clients of a test).
 xvfb_start() {
     local number tries=0 deadline
     XVFB_DIR=$(mktemp -d "${TMPDIR:-/tmp}/tavlo-xvfb-XXXXXX") || return 1
@@ -213,7 +214,8 @@ xvfb_start() {
         fi
         # In a session of its own, so that Ctrl+C reaches the programs on the display, not the display under them:
         # the caller stops it once they have ended.
-        setsid Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp -auth "$XVFB_DIR/key" >"$XVFB_DIR/log" 2>&1 &
+        setsid Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp -noreset -auth "$XVFB_DIR/key" \
+            >"$XVFB_DIR/log" 2>&1 &
         XVFB_PID=$! XVFB_NUMBER=$number
         run_note display "$number" "$XVFB_PID"
         # Ready once it holds the display's socket here and answers a client that holds the key: a server that

@@ -51,7 +51,6 @@ problems=()
 fail() { problems+=("$*"); }
 session=""
 helpers=()
-holder=""
 # Says what failed and what the case saw: the run's processes, the windows of its display, and what make and the
 # helpers it started printed, from the case's folder before it goes. Then stops what the case started or a failed run
 # left.
@@ -85,7 +84,7 @@ finish() {
     key=$(sed -n 's/^xvfb: it lets in only the holders of its key, XAUTHORITY=//p' "$work/make.out" 2>/dev/null)
     [[ $key == */tavlo-xvfb-*/key ]] && rm -rf "${key%/key}"
     for pid in ${helpers[@]+"${helpers[@]}"}; do kill "$pid" 2>/dev/null; done
-    stop_display
+    xvfb_stop
     # The profile as the case found it: the program saves its window placement, the Add Desk dialog its desks.
     if [ -f "$work/profile.before" ]; then
         cp -p "$work/profile.before" "$profile"
@@ -197,18 +196,16 @@ nothing_left() {
 }
 
 # For a failure: what of the run is running (the monitor's process among them, or not), once make has been started,
-# and the named top-level windows of the display the case holds, mapped or not, or that it did not answer (a client
-# that holds the server grabbed stops every other) or has ended.
+# and the named top-level windows of the case's display, mapped or not, or that it did not answer (a client that
+# holds the server grabbed stops every other, and one that has ended answers no more).
 what_the_run_shows() {
     local processes tree windows
     if [ -e "$work/make.out" ]; then
         processes=$(run_processes | sed 's/^ *//' | paste -sd ';')
         echo "the run's processes: ${processes:-none}"
     fi
-    [ -n "$holder" ] || return 0
-    if ! kill -0 "$holder" 2>/dev/null; then
-        echo "the display $DISPLAY has ended"
-    elif tree=$(xwininfo -root -children 2>&1); then
+    [ -n "${DISPLAY:-}" ] || return 0
+    if tree=$(xwininfo -root -children 2>&1); then
         windows=$(sed -n 's/^ *\(0x[0-9a-f]* "[^"]*"\).*/\1/p' <<<"$tree" | paste -sd ';')
         echo "the named windows of the display $DISPLAY: ${windows:-none}"
     else
@@ -226,7 +223,6 @@ show_captured() {
     while IFS='|' read -r file heading; do
         [ ! -s "$work/$file" ] || show_file "$work/$file" "$heading"
     done <<<'display|xvfb_start printed, for the display of the case
-holder.err|the client of ours that holds the display printed
 openbox.out|openbox printed
 hidden.log|the hidden server printed
 drive.err|drive_monitor printed on its standard error, in its last run'
@@ -270,47 +266,17 @@ drive() { # VERB ARGUMENTS...: drive_monitor, the messages of its last run kept 
 }
 press() { drive press "$1" "$(control_id "$2")"; } # CAPTION CONTROL: presses a button by its resource name
 control_text() { drive text "$1" "$(control_id "$2")" | tr -d '\r'; } # CAPTION CONTROL
-# An X server resets when its last client leaves, and drops every client it is still letting in as it does. Beside
-# the case's passing clients (each wmctrl, xdotool or xprop, the last of which may leave just then), openbox failed
-# now and then to open the display at all, and Wine's processes start as exposed. So a client of ours holds the
-# display from its start to its stop: it prints its first line once the server has let it in, and from then on the
-# server cannot reset. One that met a reset ends, and another takes its place.
-hold_display() {
-    local deadline=$(($(now_ms) + 10000))
-    while ! now_ms_past $deadline; do
-        command xprop -root -spy _TAVLO_DESKTOP_TEST >"$work/holder.out" 2>"$work/holder.err" &
-        holder=$!
-        while kill -0 $holder 2>/dev/null && [ ! -s "$work/holder.out" ] && ! now_ms_past $deadline; do
-            sleep 0.05
-        done
-        [ -s "$work/holder.out" ] && kill -0 $holder 2>/dev/null && return 0
-        kill $holder 2>/dev/null
-        wait $holder 2>/dev/null
-        holder=""
-        # A refusal is no reset: the key is not the display's.
-        if grep -q "^Authorization required" "$work/holder.err"; then
-            fail "the display $DISPLAY refuses a client with its key (XAUTHORITY=${XAUTHORITY:-})"
-            return 1
-        fi
-        sleep 0.1
-    done
-    fail "no client of ours could hold the display $DISPLAY within 10 s"
-    return 1
-}
-release_display() {
-    [ -n "$holder" ] || return 0
-    kill $holder 2>/dev/null
-    wait $holder 2>/dev/null
-    holder=""
-}
-# A display of the case's own, as the tests' (xvfb_start): exported as DISPLAY, with its key as XAUTHORITY, and held.
+# A display of the case's own, as the tests' (xvfb_start, whose displays never reset): exported as DISPLAY, with its
+# key as XAUTHORITY. One that refuses the key it was given is said at once.
 start_display() {
     xvfb_start >"$work/display" 2>&1 || { fail "$(cat "$work/display")"; return 1; }
-    hold_display
+    lets_us_in
 }
-stop_display() {
-    release_display
-    xvfb_stop
+lets_us_in() {
+    local said
+    said=$(xdpyinfo 2>&1 >/dev/null) && return 0
+    fail "the display $DISPLAY does not let us in with its key (XAUTHORITY=${XAUTHORITY:-}): $(tail -n 1 <<<"$said")"
+    return 1
 }
 # Only the holders of the display's key get in: not a client without it, nor (where the case runs as root and can be
 # another user) another user of the machine, who cannot read the key either.
@@ -480,14 +446,13 @@ bare | private | manager-gone)
         DISPLAY=$(sed -n 's/^xvfb: display //p' "$work/make.out")
         XAUTHORITY=$(sed -n 's/^xvfb: it lets in only the holders of its key, XAUTHORITY=//p' "$work/make.out")
         export DISPLAY XAUTHORITY
-        hold_display || exit 1
+        lets_us_in || exit 1
         refuses_strangers "$XAUTHORITY"
     else
         start_display || exit 1
         [ "$display" = bare ] && refuses_strangers "$XAUTHORITY"
         if [ "$display" = manager-gone ]; then
-            # The client that holds the display keeps the server from resetting, which would drop the root's
-            # properties.
+            # The display never resets, which would drop the root's properties.
             start_window_manager || exit 1
             kill -KILL "${helpers[-1]}"
             wait "${helpers[-1]}" 2>/dev/null
@@ -563,7 +528,7 @@ hidden)
         [ "$DISPLAY" != ":$hidden" ] || fail "a display of the tests took :$hidden, which the hidden server holds"
         [ "$screen" = 1280x1024 ] ||
             fail "a client of the display $DISPLAY reached another server (its screen: ${screen:-none})"
-        stop_display
+        xvfb_stop
         [ ${#problems[@]} -eq 0 ] || exit 1
     done
     ;;
@@ -610,7 +575,7 @@ two-runs)
     start_window_manager || exit 1
     start_make "$target" DISPLAY="$DISPLAY"
     if ! until_true 90 is_managed "Tavlo Monitor"; then
-        fail "the window manager lists no \"Tavlo Monitor\" window; $(what_the_run_shows)"
+        fail "the window manager lists no \"Tavlo Monitor\" window (wmctrl -l: $(managed_windows | paste -sd ';'))"
         exit 1
     fi
     main=$(managed_id "Tavlo Monitor")

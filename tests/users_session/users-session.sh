@@ -85,7 +85,7 @@ arrive)
     # process group of the session's leader.
     session() {
         export DISPLAY=":$number" XAUTHORITY="$dir/key"
-        Xvfb ":$number" -screen 0 640x480x16 -nolisten tcp -auth "$dir/key" >"$dir/display.log" 2>&1 &
+        Xvfb ":$number" -screen 0 640x480x16 -nolisten tcp -noreset -auth "$dir/key" >"$dir/display.log" 2>&1 &
         server=$!
         answers() { x_server_listens "$server" "$number" && timeout 10 xdpyinfo >/dev/null 2>&1; }
         if ! until_true 20 answers; then
