@@ -48,4 +48,12 @@ done < <(notes display)
 while read -r path; do
     rm -rf -- "$path"
 done < <(notes path)
+# Debian's Wine keeps a prefix's server folder in TMPDIR, under the name that the prefix's file "wineserver" holds,
+# made again when missing: once no server of the prefix runs (none has its socket there), it holds nothing of use.
+while read -r prefix; do
+    name=$(cat "$prefix/wineserver" 2>/dev/null)
+    [[ $name =~ ^wine-[A-Za-z0-9]+$ ]] || continue
+    folder=${TMPDIR:-/tmp}/$name
+    compgen -G "$folder/server-*/socket" >/dev/null || rm -rf -- "$folder"
+done < <(notes wineserver)
 rm -rf -- "$dir"

@@ -620,7 +620,8 @@ out-of-reach)
         mountpoint -q "$WINE_USERS_PREFIX" || fail "make run's prefix is not hidden in make test's network of its own"
         [ -z "$(ls -A "$WINE_USERS_PREFIX")" ] || fail "make run's prefix shows what it holds: $WINE_USERS_PREFIX"
         ! touch "$WINE_USERS_PREFIX/.tavlo-probe" 2>/dev/null || fail "make run's prefix can be written to"
-        ! WINEPREFIX=$WINE_USERS_PREFIX timeout 60 wine cmd.exe /c exit 0 >/dev/null 2>&1 ||
+        # Wine makes its server's folder in TMPDIR before it finds the prefix unwritable, and leaves it.
+        ! TMPDIR=$work WINEPREFIX=$WINE_USERS_PREFIX timeout 60 wine cmd.exe /c exit 0 >/dev/null 2>&1 ||
             fail "a Wine program ran in make run's prefix"
     else
         echo "make run's prefix is not hidden here (make test shares the machine's network): its name alone is checked"

@@ -74,14 +74,19 @@ case $name in
 term_to_its_process_group) kill -TERM -- -"$leader" ;;
 kill_of_its_script) kill -KILL "$leader" ;;
 esac
-nothing_left() {
-    [ -z "$(marked)" ] && [ ! -e "/tmp/.X$number-lock" ] && [ ! -e "/tmp/.X11-unix/X$number" ] &&
-        [ ! -e "$key_dir" ] && [ ! -e "$mark" ]
+# Debian's Wine names the folder of the prefix's server in the prefix.
+server_folder=""
+name=$(cat "$WINE_TEST_PREFIX/wineserver" 2>/dev/null) && [ -n "$name" ] && server_folder=${TMPDIR:-/tmp}/$name
+left_files() {
+    local file
+    for file in "/tmp/.X$number-lock" "/tmp/.X11-unix/X$number" "$key_dir" "$mark" $server_folder; do
+        [ ! -e "$file" ] || echo -n " $file"
+    done
 }
+nothing_left() { [ -z "$(marked)" ] && [ -z "$(left_files)" ]; }
 if ! until_true 30 nothing_left; then
     problems+=("30 s after the run's end, these were left:$(marked | xargs -r ps -o pid=,args= -p | sed 's/^ */ /' |
-        paste -sd ';')$(for f in "/tmp/.X$number-lock" "/tmp/.X11-unix/X$number" "$key_dir" "$mark"; do
-            [ -e "$f" ] && echo -n " $f"; done)")
+        paste -sd ';')$(left_files)")
 fi
 kill -0 "$bystander" 2>/dev/null || problems+=("a process beside the run, not of it, was ended")
 [ ${#problems[@]} -eq 0 ] && echo "ok: nothing of the run was left after it ended ($name)"
