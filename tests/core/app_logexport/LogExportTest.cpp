@@ -1,6 +1,7 @@
 #include "app/LogExport.h"
 
 #include "../foundation_buffer/TempPath.h"
+#include "support/TextCompare.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ TEST(LogExport, WritesExactlyTheLogBytesAndReplacesAnOldFile) {
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(WriteLogFile(path.c_str(), CString(c.text))) << c.name;
-        EXPECT_EQ(ReadAll(path), c.text) << c.name;
+        EXPECT_SAME_TEXT(ReadAll(path), c.text) << c.name;
     }
     std::filesystem::remove(path);
 }

@@ -1,5 +1,7 @@
 #include "foundation/Log.h"
 
+#include "support/TextCompare.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -41,13 +43,13 @@ protected:
 
 TEST_F(CLogTest, AnEntryIsStampedAndEndsInCrLf) {
     log.AddTimed("NETWORKREMOTE_DISPLAYGFXCOMMANDS_MESSAGETYPE\n");
-    EXPECT_EQ(Text(log), "09:05:03 - NETWORKREMOTE_DISPLAYGFXCOMMANDS_MESSAGETYPE\r\n");
+    EXPECT_SAME_TEXT(Text(log), "09:05:03 - NETWORKREMOTE_DISPLAYGFXCOMMANDS_MESSAGETYPE\r\n");
     EXPECT_EQ(log.GetChangeCount(), 1u);
 
     g_now = At(23, 59, 0);
     log.AddTimed("desk %s on port %ld\n", "Main %s%n", 8811L); // desk text as an argument stays text
-    EXPECT_EQ(Text(log), "09:05:03 - NETWORKREMOTE_DISPLAYGFXCOMMANDS_MESSAGETYPE\r\n"
-                         "23:59:00 - desk Main %s%n on port 8811\r\n");
+    EXPECT_SAME_TEXT(Text(log), "09:05:03 - NETWORKREMOTE_DISPLAYGFXCOMMANDS_MESSAGETYPE\r\n"
+                                "23:59:00 - desk Main %s%n on port 8811\r\n");
     EXPECT_EQ(log.GetChangeCount(), 2u);
 }
 
@@ -71,7 +73,7 @@ TEST_F(CLogTest, OnlyTheFirstLineIsStampedAndEveryLineFeedBecomesCrLf) {
         } else {
             fresh.Add("%s", c.message);
         }
-        EXPECT_EQ(Text(fresh), c.text) << c.message;
+        EXPECT_SAME_TEXT(Text(fresh), c.text) << c.message;
         EXPECT_EQ(fresh.GetChangeCount(), 1u) << c.message;
     }
 }
@@ -121,7 +123,7 @@ TEST_F(CLogTest, AnEntryThatCannotFitTakesEverythingWithIt) {
         full.SetTimeSourceForTest(FixedNow);
         full.AddTimed("older\n");
         full.AddTimed("%s", c.entry.c_str());
-        EXPECT_EQ(Text(full), "") << c.name;
+        EXPECT_SAME_TEXT(Text(full), "") << c.name;
         EXPECT_EQ(full.GetChangeCount(), 2u) << c.name;
     }
 
@@ -135,6 +137,6 @@ TEST_F(CLogTest, ClearEmptiesTheTextAndMovesTheCounter) {
     EXPECT_EQ(log.GetChangeCount(), 1u);
     log.AddTimed("one\n");
     log.Clear();
-    EXPECT_EQ(Text(log), "");
+    EXPECT_SAME_TEXT(Text(log), "");
     EXPECT_EQ(log.GetChangeCount(), 3u);
 }

@@ -4,6 +4,7 @@
 #include "app/win32/MainPageLog.h"
 #include "app/win32/ResourceString.h"
 #include "resources/resource.h"
+#include "support/TextCompare.h"
 #include "support/win32/MessagePump.h"
 #include "support/win32/ModalDriver.h"
 #include "support/win32/SystemDialogs.h"
@@ -182,14 +183,14 @@ protected:
 
 TEST_F(LogPageTest, ViewFollowsTheLogOnlyWhenItChanges) {
     dlg->ShowPage(PAGE_LOG, FALSE);
-    EXPECT_EQ(WindowText(View()), LogText());
+    EXPECT_SAME_TEXT(WindowText(View()), LogText());
     const LONG style = ::GetWindowLongA(View(), GWL_STYLE);
     EXPECT_TRUE(style & ES_READONLY);
     EXPECT_FALSE(style & (ES_AUTOVSCROLL | ES_AUTOHSCROLL));
 
     AddLines(80);
     Tick();
-    EXPECT_EQ(WindowText(View()), LogText());
+    EXPECT_SAME_TEXT(WindowText(View()), LogText());
     EXPECT_GT(FirstVisibleLine(), 0);
     EXPECT_TRUE(LastLineInView());
 
@@ -206,7 +207,7 @@ TEST_F(LogPageTest, ViewFollowsTheLogOnlyWhenItChanges) {
     // A change replaces the text and brings the end back into view.
     dlg->GetLog().AddTimed("The newest line\n");
     Tick();
-    EXPECT_EQ(WindowText(View()), LogText());
+    EXPECT_SAME_TEXT(WindowText(View()), LogText());
     EXPECT_TRUE(LastLineInView());
     EXPECT_NE(WindowText(View()).find("The newest line\r\n"), std::string::npos);
 }
@@ -240,10 +241,10 @@ TEST_F(LogPageTest, TheShownViewEqualsTheLogAfterEachTick) {
         Tick();
         const std::string before = LogText();
         c.change(dlg->GetLog());
-        ASSERT_NE(LogText(), before) << c.name;
+        ASSERT_TRUE(LogText() != before) << c.name << ": the log did not change";
         ASSERT_EQ(LogText().find("of the test") == std::string::npos, c.dropsThem) << c.name;
         Tick();
-        EXPECT_EQ(WindowText(View()), LogText()) << c.name;
+        EXPECT_SAME_TEXT(WindowText(View()), LogText()) << c.name;
         EXPECT_TRUE(LastLineInView()) << c.name;
     }
 }
@@ -256,12 +257,12 @@ TEST_F(LogPageTest, AHiddenViewIsLeftAloneAndBroughtUpToDateWhenShown) {
         dlg->ShowPage(PAGE_SELECT_DESK, FALSE);
         const std::string shown = WindowText(View());
         c.change(dlg->GetLog());
-        ASSERT_NE(LogText(), shown) << c.name;
+        ASSERT_TRUE(LogText() != shown) << c.name << ": the log is still the text shown";
         ASSERT_EQ(LogText().find("of the test") == std::string::npos, c.dropsThem) << c.name;
         Tick();
-        EXPECT_EQ(WindowText(View()), shown) << c.name;
+        EXPECT_SAME_TEXT(WindowText(View()), shown) << c.name;
         dlg->ShowPage(PAGE_LOG, FALSE);
-        EXPECT_EQ(WindowText(View()), LogText()) << c.name;
+        EXPECT_SAME_TEXT(WindowText(View()), LogText()) << c.name;
         EXPECT_TRUE(LastLineInView()) << c.name;
         dlg->ShowPage(PAGE_SELECT_DESK, FALSE);
     }
@@ -271,7 +272,7 @@ TEST_F(LogPageTest, AHiddenViewIsLeftAloneAndBroughtUpToDateWhenShown) {
     dlg->ShowPage(PAGE_SELECT_DESK, FALSE);
     dlg->ShowPage(PAGE_LOG, FALSE);
     Tick();
-    EXPECT_EQ(WindowText(View()), "not the log");
+    EXPECT_SAME_TEXT(WindowText(View()), "not the log");
 }
 
 TEST_F(LogPageTest, BackReturnsToThePageItWasEnteredFrom) {
@@ -304,7 +305,7 @@ TEST_F(LogPageTest, SaveWritesExactlyTheLogBytes) {
         EXPECT_EQ(Save(file.Path(), IDYES, &asked), "") << c.name;
         EXPECT_FALSE(asked) << c.name;
         const std::string bytes = FileBytes(file.Path());
-        EXPECT_EQ(bytes, LogText()) << c.name;
+        EXPECT_SAME_TEXT(bytes, LogText()) << c.name;
         EXPECT_EQ(::GetFileAttributesA(file.Path().c_str()) != INVALID_FILE_ATTRIBUTES, true) << c.name;
         if (!c.emptyLog) {
             EXPECT_NE(bytes.find(" - First entry\r\nwith a second line\r\n"), std::string::npos);
@@ -329,8 +330,8 @@ TEST_F(LogPageTest, ReplacingAFileIsAskedFirst) {
         bool asked = false;
         EXPECT_EQ(Save(file.Path(), c.answer, &asked), "") << c.answer;
         EXPECT_TRUE(asked) << c.answer;
-        EXPECT_EQ(FileBytes(file.Path()),
-                  c.replaced ? LogText() : std::string("older and longer content than the log has\r\n"))
+        EXPECT_SAME_TEXT(FileBytes(file.Path()),
+                         c.replaced ? LogText() : std::string("older and longer content than the log has\r\n"))
             << c.answer;
     }
 }
@@ -342,7 +343,7 @@ TEST_F(LogPageTest, ANameWithoutExtensionGetsTxt) {
     ::DeleteFileA(txt.c_str());
     dlg->GetLog().AddTimed("Entry\n");
     EXPECT_EQ(Save(base), "");
-    EXPECT_EQ(FileBytes(txt), LogText());
+    EXPECT_SAME_TEXT(FileBytes(txt), LogText());
     ::DeleteFileA(txt.c_str());
 }
 

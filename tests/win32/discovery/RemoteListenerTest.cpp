@@ -3,6 +3,7 @@
 #include "foundation/XTime.h"
 #include "framework/win32/Afx.h"
 #include "protocol/win32/RemoteListener.h"
+#include "support/TextCompare.h"
 #include "support/win32/MessagePump.h"
 #include "support/win32/TestDesk.h"
 
@@ -319,7 +320,7 @@ TEST_F(RemoteListenerTest, TheTestDeskAnnouncesItself) {
     DWORD code = 1;
     ASSERT_TRUE(desk.WaitForExit(20000, &code));
     EXPECT_EQ(code, 0u);
-    EXPECT_EQ(record.Read(), "started\nannounced 1\nannounced 2\nannounced 3\nstopped finished\n");
+    EXPECT_SAME_TEXT(record.Read(), "started\nannounced 1\nannounced 2\nannounced 3\nstopped finished\n");
     EXPECT_EQ(listener->events, std::vector<std::string>{"added Wine Desk"});
 }
 
