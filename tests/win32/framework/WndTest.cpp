@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 const char* TestClass() {
@@ -268,4 +271,90 @@ TEST(CDialog, WmQuitEndsTheModalLoopAndIsPostedAgain) {
     MSG msg;
     ASSERT_TRUE(::PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
     EXPECT_EQ(msg.wParam, 3u);
+}
+
+namespace {
+// A modal dialog that hands out temporary wrappers from a timer tick (a wrapper for a window that is not ours, a
+// GDI wrapper for a stock font, or both), then looks at each later tick whether the loop has let them go. An idle
+// time comes between two ticks unless the next one is already due when the loop looks at its queue, which a busy
+// machine can make happen a few times in a row, never a hundred: the ticks are counted, not timed.
+class CIdleDialog : public CDialog {
+public:
+    struct Handout {
+        const char* name;
+        bool window, gdi;
+    };
+    static const int kTicks = 100;
+    static const DWORD kTimeoutMs = 30000;
+
+    explicit CIdleDialog(std::vector<Handout> handouts) : CDialog(IDD_TEST_DIALOG), m_handouts(std::move(handouts)) {}
+    std::string failure;
+
+protected:
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        m_start = ::GetTickCount();
+        SetTimer(1, 20);
+        return TRUE;
+    }
+    void OnTimer(UINT_PTR) {
+        const bool windows = CWnd::HasTempMap() != FALSE, gdi = AfxHasTempGdiObjects() != FALSE;
+        if (m_next == m_handouts.size()) {
+            EndDialog(IDOK);
+        } else if (!m_out) {
+            const Handout& h = m_handouts[m_next];
+            if (h.window) {
+                CWnd::FromHandle(::GetDesktopWindow());
+            }
+            if (h.gdi) {
+                CFont::FromHandle((HFONT)::GetStockObject(DEFAULT_GUI_FONT));
+            }
+            m_out = true;
+            m_ticks = 0;
+            if ((CWnd::HasTempMap() != FALSE) != h.window || (AfxHasTempGdiObjects() != FALSE) != h.gdi) {
+                Fail(std::string("right after handing out ") + h.name + ", the loop is told of " + Held());
+            }
+        } else if (!windows && !gdi) {
+            ++m_next;
+            m_out = false;
+        } else if (++m_ticks == kTicks || ::GetTickCount() - m_start > kTimeoutMs) {
+            Fail(std::string("the loop kept ") + m_handouts[m_next].name + " through " + std::to_string(m_ticks) +
+                 " ticks: " + Held() + " left");
+        }
+    }
+    DECLARE_MESSAGE_MAP()
+
+private:
+    static std::string Held() {
+        const bool windows = CWnd::HasTempMap() != FALSE, gdi = AfxHasTempGdiObjects() != FALSE;
+        return windows && gdi ? "window and GDI wrappers"
+               : windows      ? "window wrappers only"
+               : gdi          ? "GDI wrappers only"
+                              : "no wrappers";
+    }
+    void Fail(const std::string& what) {
+        failure = what;
+        EndDialog(IDABORT);
+    }
+
+    std::vector<Handout> m_handouts;
+    size_t m_next = 0;
+    bool m_out = false;
+    int m_ticks = 0;
+    DWORD m_start = 0;
+};
+
+BEGIN_MESSAGE_MAP(CIdleDialog, CDialog)
+ON_WM_TIMER()
+END_MESSAGE_MAP()
+} // namespace
+
+TEST(CDialog, TheModalLoopLetsGoOfTemporaryWrappersOnceIdle) {
+    CWnd::DeleteTempMap();
+    AfxDeleteTempGdiObjects();
+    ASSERT_FALSE(CWnd::HasTempMap());
+    ASSERT_FALSE(AfxHasTempGdiObjects());
+    // Each kind alone, then both: the loop must look at each kind, and let go of both when both are held.
+    CIdleDialog dlg({{"a window wrapper", true, false}, {"a GDI wrapper", false, true}, {"both", true, true}});
+    EXPECT_EQ(dlg.DoModal(), IDOK) << dlg.failure;
 }
