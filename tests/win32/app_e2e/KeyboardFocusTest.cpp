@@ -102,27 +102,31 @@ protected:
         }
         return ::testing::AssertionFailure() << "the program's window did not come to the front";
     }
-    // The pointer moved to the point, then the clicks there; false, with a failure, when it never got there. Now and
-    // then on a busy machine Wine loses the move and the pointer stays where an earlier program left it (seen after
-    // the Alt with each free letter), so the move is sent again until the pointer is there: a click never lands
-    // elsewhere.
+    // The pointer moved to the point, then the clicks there; false, with a failure, when it does not stay there or
+    // the program stops answering. Wine moves the one pointer back to where it was when a process reads late an X
+    // event from before the move (the program's window appearing under where an earlier test left the pointer), so
+    // the press and the release carry the point (testsupport::ClickAt); and once the program has answered twice it
+    // has read those events, so that none of them moves the pointer off the button between its press and release.
     bool ClickAt(POINT screen, int clicks) {
         POINT now = {};
-        bool there = false;
-        for (int attempt = 0; attempt < 10 && !there; ++attempt) {
+        auto there = [&] { return ::GetCursorPos(&now) && abs(now.x - screen.x) <= 1 && abs(now.y - screen.y) <= 1; };
+        bool settled = false;
+        for (int attempt = 0; attempt < 10 && !settled; ++attempt) {
             SendMouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, screen);
-            there = PumpUntil(
-                [&] { return ::GetCursorPos(&now) && abs(now.x - screen.x) <= 1 && abs(now.y - screen.y) <= 1; }, 1000);
+            if (PumpUntil(there, 1000)) {
+                if (!monitor.WaitIdle(5000) || !monitor.WaitIdle(5000)) {
+                    ADD_FAILURE() << "the program stopped answering";
+                    return false;
+                }
+                settled = there();
+            }
         }
-        if (!there) {
-            ADD_FAILURE() << "the pointer did not move to (" << screen.x << ", " << screen.y << "): it is at (" << now.x
+        if (!settled) {
+            ADD_FAILURE() << "the pointer did not stay at (" << screen.x << ", " << screen.y << "): it is at (" << now.x
                           << ", " << now.y << ")";
             return false;
         }
-        for (int i = 0; i < clicks; ++i) {
-            SendMouse(MOUSEEVENTF_LEFTDOWN);
-            SendMouse(MOUSEEVENTF_LEFTUP);
-        }
+        testsupport::ClickAt(screen, clicks);
         return true;
     }
     bool Click(int id) {

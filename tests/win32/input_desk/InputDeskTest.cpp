@@ -273,10 +273,14 @@ protected:
         send();
         return Recorded(expected);
     }
-    // Moves the pointer to a client point of window and returns where it landed, in client coordinates.
-    POINT MovePointer(HWND window, int x, int y) {
+    static POINT OnScreen(HWND window, int x, int y) {
         POINT screen = {x, y};
         ::ClientToScreen(window, &screen);
+        return screen;
+    }
+    // Moves the pointer to a client point of window and returns where it landed, in client coordinates.
+    POINT MovePointer(HWND window, int x, int y) {
+        const POINT screen = OnScreen(window, x, y);
         SendMouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, screen);
         POINT now = {};
         AfxPumpUntil([&] { return ::GetCursorPos(&now) && abs(now.x - screen.x) <= 1 && abs(now.y - screen.y) <= 1; },
@@ -312,14 +316,14 @@ TEST_F(InputDeskTest, KeysAndTheMouseReachTheDeskAsDeskKeysAndTouches) {
     ASSERT_TRUE(touches.IsHooked());
     ASSERT_TRUE(Front(host, d));
     const POINT press = MovePointer(d, 100, 50);
-    SendMouse(MOUSEEVENTF_LEFTDOWN);
+    SendMouse(MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, OnScreen(d, 100, 50));
     EXPECT_TRUE(Touched(touches, {Touch(0, press)}));
     EXPECT_EQ(::GetCapture(), d);
     ASSERT_TRUE(Front(host, d));
     const POINT drag = MovePointer(d, 200, 80);
     EXPECT_TRUE(Touched(touches, {Touch(2, drag)}));
     ASSERT_TRUE(Front(host, d));
-    SendMouse(MOUSEEVENTF_LEFTUP);
+    SendMouse(MOUSEEVENTF_LEFTUP | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, OnScreen(d, 200, 80));
     EXPECT_TRUE(Touched(touches, {Touch(1, drag)}));
     EXPECT_EQ(::GetCapture(), nullptr);
 }
@@ -347,8 +351,7 @@ TEST_F(InputDeskTest, TheWatchWindowShowsTheDeskTablesAndItsButtonsSendFlagChang
     auto click = [&](int y) {
         return [this, &watch, middle, y] {
             MovePointer(watch.m_hWnd, middle, y);
-            SendMouse(MOUSEEVENTF_LEFTDOWN);
-            SendMouse(MOUSEEVENTF_LEFTUP);
+            testsupport::ClickAt(OnScreen(watch.m_hWnd, middle, y));
         };
     };
     const HWND w = watch.m_hWnd;
