@@ -38,6 +38,10 @@ export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 export LANG=${LANG:-C.UTF-8}
 WINE=${TAVLO_WINE:-wine}
+# The same address layout at every start where the system allows it (scripts/wine-env.sh, wine_fixed_layout, says
+# why): otherwise now and then a Wine process ends before the program starts, a test's or one that a test starts.
+FIXED_LAYOUT=()
+setarch "$(uname -m)" -R true 2>/dev/null && FIXED_LAYOUT=(setarch "$(uname -m)" -R)
 RUN_TRIES=3
 SKIP_STATUS=77
 LEFT_SECONDS=5
@@ -50,7 +54,7 @@ for arg in "${@:2}"; do
     --gtest_filter=*) [ $mode = list ] || mode=run ;;
     esac
 done
-[ $mode != unchanged ] || exec "$WINE" "$@"
+[ $mode != unchanged ] || exec "${FIXED_LAYOUT[@]}" "$WINE" "$@"
 
 # The folders of wrappers that were killed (ctest's time-out, a closed terminal) and so could not remove their own.
 # Each wrapper holds the lock in its folder while it lives; a new folder is given a minute to take it.
@@ -100,7 +104,7 @@ run() { # command...; sets rc and left (what still held the output)
     : >"$out"
     : >"$err"
     # Wine maps the Unix root to drive Z:, and gtest takes '/' as a path separator on Windows too.
-    TAVLO_WINE_STARTED="Z:$started" "$WINE" "$@" "--gtest_output=xml:Z:$report" >"$out" 2>"$err" &
+    TAVLO_WINE_STARTED="Z:$started" "${FIXED_LAYOUT[@]}" "$WINE" "$@" "--gtest_output=xml:Z:$report" >"$out" 2>"$err" &
     pid=$!
     # Files, not pipes: a process the test leaves behind may hold them open, and only $pid is waited for. They are
     # copied as they grow, so a test that ctest stops at its time-out shows how far it got (polling: two copies for

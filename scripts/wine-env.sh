@@ -31,6 +31,20 @@ export LANG=C.UTF-8
 
 XVFB_PID="" XVFB_DIR="" XVFB_NUMBER=""
 
+# Runs a command of Wine's (wine, wineboot) with the same address layout at every start, where the system allows it
+# (a container's seccomp may not): Debian's Wine has no preloader, so wine64 sits at 0x7d000000 and the kernel starts
+# its heap anywhere in the gigabyte above; about one start in 5000 puts it over 0x7ffe0000, where Windows' shared user
+# data must go, and the process ends before the program starts ("failed to map the shared user data"; CreateProcess
+# in a test fails with ERROR_INTERNAL_ERROR). The processes a program starts keep the layout. For the tests' and the
+# prefix's own processes, never make run's monitor: it reads what desks send, and keeps randomisation's protection.
+wine_fixed_layout() {
+    if setarch "$(uname -m)" -R true 2>/dev/null; then
+        setarch "$(uname -m)" -R "$@"
+    else
+        "$@"
+    fi
+}
+
 # The faces Wine's own drawing takes from its fonts package: Marlett (the caption buttons' glyphs) and Symbol (rich
 # edit's bullets); without them it draws letters of a text face ("r" for the close button). This Wine loads
 # fontconfig's fonts and the prefix's windows\Fonts, not its own font folder, so the prefix gets a copy of these two,
@@ -104,18 +118,18 @@ wine_prefix() {
         echo "wine: preparing the Wine prefix $WINEPREFIX"
         rm -f "$stamp" "$windows_stamp"
         mkdir -p "$WINEPREFIX"
-        wineboot -i >/dev/null 2>&1 || true
+        wine_fixed_layout wineboot -i >/dev/null 2>&1 || true
         # Every Wine process reads the folder when it starts: no registration or font cache to refresh.
         mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
         for font in "${WINE_SYMBOL_FONTS[@]}"; do
             cp "$fonts/$font" "$WINEPREFIX/drive_c/windows/Fonts/$font" || return 1
         done
-        wine regedit /S "$(winepath -w "$TAVLO_ROOT/scripts/wineprefix.reg" 2>/dev/null)" >/dev/null 2>&1
+        wine_fixed_layout wine regedit /S "$(winepath -w "$TAVLO_ROOT/scripts/wineprefix.reg" 2>/dev/null)" >/dev/null 2>&1
         echo "$want" > "$stamp"
     fi
     reg="$WINEPREFIX/drive_c/windows/temp/tavlo-windows.reg"
     wine_windows_reg "$windows" > "$reg"
-    wine regedit /S 'C:\windows\temp\tavlo-windows.reg' >/dev/null 2>&1
+    wine_fixed_layout wine regedit /S 'C:\windows\temp\tavlo-windows.reg' >/dev/null 2>&1
     rm -f "$reg"
     # Not waited for: the next wine process is served by the same wineserver, which holds the setting already and
     # writes it when it ends, also when stopped with wineserver -k.
@@ -286,7 +300,7 @@ wine_server_start() {
     # started it, so a process of ours with its output on /dev/null starts both and holds the desktop (pause reads
     # its standard input, open until wine_server_stop): it says "up" once the desktop runs.
     coproc WINE_DESKTOP {
-        exec wine cmd.exe /c "rundll32.exe user32.dll,GetDesktopWindow & echo up & pause >nul" 2>/dev/null
+        wine_fixed_layout wine cmd.exe /c "rundll32.exe user32.dll,GetDesktopWindow & echo up & pause >nul" 2>/dev/null
     }
     if ! read -r -t 120 line <&"${WINE_DESKTOP[0]}"; then
         echo "wine: the desktop did not start" >&2

@@ -262,7 +262,8 @@ desk_recorded() { grep -qE "$1" "$work/desk.log" 2>/dev/null; }
 control_id() { sed -n "s/^#define $1 \([0-9]*\).*/\1/p" "$source_dir/resources/resource.h"; }
 drive() { # VERB ARGUMENTS...: drive_monitor, the messages of its last run kept in the case's folder
     # On the Wine desktop of the display, where make run shows the monitor.
-    WINEPREFIX=$prefix timeout 60 wine "$WINE_ON_DESKTOP" "$(wine_desktop)" "$drive_monitor" "$@" 2>"$work/drive.err"
+    WINEPREFIX=$prefix wine_fixed_layout timeout 60 wine "$WINE_ON_DESKTOP" "$(wine_desktop)" "$drive_monitor" "$@" \
+        2>"$work/drive.err"
 }
 press() { drive press "$1" "$(control_id "$2")"; } # CAPTION CONTROL: presses a button by its resource name
 control_text() { drive text "$1" "$(control_id "$2")" | tr -d '\r'; } # CAPTION CONTROL
