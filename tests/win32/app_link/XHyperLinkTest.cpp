@@ -13,6 +13,7 @@ namespace {
 const COLORREF kLink = RGB(0, 0, 238);
 const COLORREF kVisited = RGB(85, 26, 139);
 const COLORREF kHover = RGB(255, 0, 0);
+const UINT_PTR kHoverTimer = 100;
 
 struct ShellCall {
     std::string url;
@@ -33,6 +34,11 @@ protected:
         g_shellResult = 42;
         CXHyperLink::SetShellOpenForTest(&RecordingShell);
         ASSERT_TRUE(dlg.Create(IDD_LINK_DIALOG));
+        // At the screen's bottom right, so that the link and each place the tests put the pointer lie where no
+        // other test's window is: those open at the top left (in a run of them all, none reached right of x 1120 or
+        // below y 928). Under Wine a process that reads late the X event its window got as the pointer came or went
+        // moves the one pointer back to where it was then. The dialog runs off the screen; the link stays on it.
+        ::SetWindowPos(dlg.m_hWnd, nullptr, 1100, 940, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     void TearDown() override {
         dlg.DestroyWindow();
@@ -61,6 +67,30 @@ protected:
         CRect r;
         wnd.GetWindowRect(&r);
         return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+    // Below the link, in its dialog.
+    static POINT Outside(CWnd& link) {
+        const POINT centre = ScreenCentre(link);
+        return {centre.x, centre.y + 40};
+    }
+
+    // The mouse moves onto the link: the hover timer it arms is stopped, and the test gives each tick instead,
+    // posted right after it puts the pointer in place. A tick reads the pointer from its message (GetMessagePos),
+    // which a posted message takes at its posting; the timer's own tick would read it wherever some other process
+    // has just moved it, and after 100 ms, which a busy machine can let pass before the test looks.
+    static ::testing::AssertionResult MoveOnto(CXHyperLink& link) {
+        const POINT inside = ScreenCentre(link);
+        ::SetCursorPos(inside.x, inside.y);
+        link.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(2, 2));
+        if (!::KillTimer(link.m_hWnd, kHoverTimer)) {
+            return ::testing::AssertionFailure() << "the move armed no hover timer";
+        }
+        return ::testing::AssertionSuccess();
+    }
+    static void TickAt(CXHyperLink& link, POINT screen) {
+        ::SetCursorPos(screen.x, screen.y);
+        link.PostMessage(WM_TIMER, kHoverTimer);
+        PumpPending();
     }
 
     void Click(CXHyperLink& link) {
@@ -162,21 +192,17 @@ TEST_F(XHyperLinkTest, HoverShowsTheHoverColourUnderlineAndHandUntilTheMouseLeav
     link.SendMessage(WM_SETCURSOR, (WPARAM)link.m_hWnd, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
     EXPECT_EQ(::GetCursor(), ::LoadCursorA(nullptr, (LPCSTR)IDC_HAND));
 
-    POINT inside = ScreenCentre(link);
-    ::SetCursorPos(inside.x, inside.y);
-    link.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(2, 2));
+    ASSERT_TRUE(MoveOnto(link));
     EXPECT_TRUE(link.IsMouseOver());
     EXPECT_TRUE(Underlined(link));
     EXPECT_GT(Pixels(link, kHover), 0);
     EXPECT_EQ(Pixels(link, kLink), 0);
 
-    // While the mouse stays, the hover timer changes nothing; once it is outside, the link is plain again.
-    // A posted message carries the cursor position of its posting, which the hover tick reads.
-    link.PostMessage(WM_TIMER, 100);
-    PumpPending();
+    // While the mouse stays, the hover tick changes nothing; once it is outside, the link is plain again.
+    TickAt(link, ScreenCentre(link));
     EXPECT_TRUE(link.IsMouseOver());
-    ::SetCursorPos(inside.x, inside.y + 300);
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return !link.IsMouseOver(); }));
+    TickAt(link, Outside(link));
+    ASSERT_FALSE(link.IsMouseOver());
     EXPECT_FALSE(Underlined(link));
     EXPECT_GT(Pixels(link, kLink), 0);
     EXPECT_EQ(Pixels(link, kHover), 0);
@@ -226,11 +252,9 @@ TEST_F(XHyperLinkTest, AVisitedLinkTurnsTheHoverColourAgainOnTheNextMove) {
     EXPECT_GT(Pixels(link, kVisited), 0);
     EXPECT_EQ(Pixels(link, kLink), 0);
 
-    POINT inside = ScreenCentre(link);
-    ::SetCursorPos(inside.x, inside.y);
-    link.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(2, 2));
+    ASSERT_TRUE(MoveOnto(link));
     EXPECT_GT(Pixels(link, kHover), 0);
-    ::SetCursorPos(inside.x, inside.y + 300);
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return !link.IsMouseOver(); }));
+    TickAt(link, Outside(link));
+    ASSERT_FALSE(link.IsMouseOver());
     EXPECT_GT(Pixels(link, kVisited), 0);
 }
