@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs a Windows test executable under Wine with the settings of the test prefix.
-# scripts/wine-env.sh exports WINEPREFIX, DISPLAY and XAUTHORITY; without them this falls back to the build's prefix.
+# scripts/wine-env.sh exports WINEPREFIX, DISPLAY and XAUTHORITY (make test's, or a script of the tests'). Without
+# WINEPREFIX it refuses: Wine would make and use the user's own prefix, ~/.wine.
 #
 # What the test's process prints goes to files, copied to the wrapper's output as they grow. The verdict is taken
 # once nothing but those copies holds the files: when the test's own process has ended and no process it left
@@ -38,6 +39,11 @@ export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 export LANG=${LANG:-C.UTF-8}
 WINE=${TAVLO_WINE:-wine}
+if [ -z "${WINEPREFIX:-}" ]; then
+    echo "wine-run: WINEPREFIX is not set; run the Windows tests through make test, which sets the tests' prefix" \
+        "(build/win/test-wineprefix) and display" >&2
+    exit 1
+fi
 # The same address layout at every start where the system allows it (scripts/wine-env.sh, wine_fixed_layout, says
 # why): otherwise now and then a Wine process ends before the program starts, a test's or one that a test starts.
 FIXED_LAYOUT=()

@@ -137,7 +137,11 @@ echo "$me: starting the monitor"
 # Waited for in the background: bash runs a signal's trap only once a command in the foreground has ended. In a
 # session of its own, as is the desktop's explorer.exe that the monitor starts, which the monitors of another run on
 # the same display may share: a signal to this run's process group reaches neither, and the cleanup ends the monitor.
-setsid wine "$WINE_ON_DESKTOP" "$(wine_desktop)" --started "Z:$RUN_DIR/started" build/win/bin/TavloMonitor.exe &
+# Under make test it starts as the tests' own Wine programs do (wine_fixed_layout); a user's keeps randomisation.
+layout=()
+[ -z "${TAVLO_TEST_RUN:-}" ] || layout=(${WINE_FIXED_LAYOUT[@]+"${WINE_FIXED_LAYOUT[@]}"})
+setsid ${layout[@]+"${layout[@]}"} wine "$WINE_ON_DESKTOP" "$(wine_desktop)" --started "Z:$RUN_DIR/started" \
+    build/win/bin/TavloMonitor.exe &
 MONITOR_PID=$!
 monitor_settled() { [ -e "$RUN_DIR/started" ] || ! kill -0 "$MONITOR_PID" 2>/dev/null; }
 until_true 60 monitor_settled || true

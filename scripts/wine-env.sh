@@ -37,12 +37,10 @@ XVFB_PID="" XVFB_DIR="" XVFB_NUMBER=""
 # data must go, and the process ends before the program starts ("failed to map the shared user data"; CreateProcess
 # in a test fails with ERROR_INTERNAL_ERROR). The processes a program starts keep the layout. For the tests' and the
 # prefix's own processes, never make run's monitor: it reads what desks send, and keeps randomisation's protection.
+WINE_FIXED_LAYOUT=()
+setarch "$(uname -m)" -R true 2>/dev/null && WINE_FIXED_LAYOUT=(setarch "$(uname -m)" -R)
 wine_fixed_layout() {
-    if setarch "$(uname -m)" -R true 2>/dev/null; then
-        setarch "$(uname -m)" -R "$@"
-    else
-        "$@"
-    fi
+    "${WINE_FIXED_LAYOUT[@]}" "$@"
 }
 
 # The faces Wine's own drawing takes from its fonts package: Marlett (the caption buttons' glyphs) and Symbol (rich
@@ -124,7 +122,8 @@ wine_prefix() {
         for font in "${WINE_SYMBOL_FONTS[@]}"; do
             cp "$fonts/$font" "$WINEPREFIX/drive_c/windows/Fonts/$font" || return 1
         done
-        wine_fixed_layout wine regedit /S "$(winepath -w "$TAVLO_ROOT/scripts/wineprefix.reg" 2>/dev/null)" >/dev/null 2>&1
+        wine_fixed_layout wine regedit /S "$(winepath -w "$TAVLO_ROOT/scripts/wineprefix.reg" 2>/dev/null)" \
+            >/dev/null 2>&1
         echo "$want" > "$stamp"
     fi
     reg="$WINEPREFIX/drive_c/windows/temp/tavlo-windows.reg"

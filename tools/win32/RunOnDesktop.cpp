@@ -84,10 +84,18 @@ int wmain(int argc, wchar_t** argv) {
     startup.hStdOutput = ::GetStdHandle(STD_OUTPUT_HANDLE);
     startup.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION process = {};
-    // Suspended until it is in the job, so that nothing of it runs outside.
-    if (!::CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr, nullptr, &startup,
-                          &process)) {
-        return Fail("the program could not be started");
+    // Suspended until it is in the job, so that nothing of it runs outside. Debian's Wine, which has no preloader,
+    // fails about one start in 5000 with ERROR_INTERNAL_ERROR: the kernel put the new process's heap where
+    // Windows' shared user data must go, and the process ended before any of the program ran. Such a start is made
+    // again.
+    for (int tries = 1;; ++tries) {
+        if (::CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr, nullptr, &startup,
+                             &process)) {
+            break;
+        }
+        if (::GetLastError() != ERROR_INTERNAL_ERROR || tries == 3) {
+            return Fail("the program could not be started");
+        }
     }
     if (!::AssignProcessToJobObject(job, process.hProcess)) {
         ::TerminateProcess(process.hProcess, 1);
