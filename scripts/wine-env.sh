@@ -122,8 +122,15 @@ wine_prefix() {
         for font in "${WINE_SYMBOL_FONTS[@]}"; do
             cp "$fonts/$font" "$WINEPREFIX/drive_c/windows/Fonts/$font" || return 1
         done
+        # regedit says nothing of a file it did not read, nor does a Wine process that died before it ran: the
+        # prefix counts as prepared once one of the settings reads back, or the next run prepares it again.
         wine_fixed_layout wine regedit /S "$(winepath -w "$TAVLO_ROOT/scripts/wineprefix.reg" 2>/dev/null)" \
             >/dev/null 2>&1
+        if ! wine_fixed_layout wine reg query 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' \
+            /v "Arial Black" 2>/dev/null | grep -q "DejaVu Sans"; then
+            echo "wine: the settings of the Wine prefix $WINEPREFIX could not be written" >&2
+            return 1
+        fi
         echo "$want" > "$stamp"
     fi
     reg="$WINEPREFIX/drive_c/windows/temp/tavlo-windows.reg"
