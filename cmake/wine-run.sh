@@ -73,6 +73,8 @@ sweep() {
 }
 sweep
 work=$(mktemp -d "${TMPDIR:-/tmp}/tavlo-wine-run-XXXXXX") || exit 1
+# Removed by make test's watcher too (run_note in scripts/common.sh), should this be killed first.
+[ -z "${TAVLO_TEST_RUN:-}" ] || echo "path $work" 2>/dev/null >>"$TAVLO_TEST_RUN/notes"
 trap 'rm -rf "$work"' EXIT
 exec {lock}>"$work/lock"
 flock -n "$lock" || exit 1

@@ -136,6 +136,6 @@ watch_run() {
 }
 
 run_note() {
-    [ -n "${TAVLO_TEST_RUN:-}" ] && echo "$*" >>"$TAVLO_TEST_RUN/notes"
+    [ -n "${TAVLO_TEST_RUN:-}" ] && echo "$*" 2>/dev/null >>"$TAVLO_TEST_RUN/notes"
     return 0
 }

@@ -43,6 +43,8 @@ source "$source_dir/scripts/wine-env.sh"
 prefix=$WINE_TEST_PREFIX
 profile=$(wine_profile_path "$prefix")
 work=$(mktemp -d "${TMPDIR:-/tmp}/tavlo-desktop-test-XXXXXX") || exit 2
+# Removed by make test's watcher too, should the case be killed before it removes the folder itself.
+run_note path "$work"
 [ -f "$profile" ] && cp -p "$profile" "$work/profile.before"
 # The case's budget: no wait runs past it, and ctest's limit (300 s) lies well beyond.
 budget=240

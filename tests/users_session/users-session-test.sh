@@ -28,6 +28,8 @@ change=$(trim "$change") says=$(trim "$says")
 source "$source_dir/scripts/wine-env.sh"
 stand_in=$source_dir/tests/users_session/users-session.sh
 work=$(mktemp -d "${TMPDIR:-/tmp}/tavlo-users-session-test-XXXXXX") || exit 2
+# Removed by make test's watcher too, should the case be killed before it removes the folder itself.
+run_note path "$work"
 dir=$work/session
 problems=()
 finish() {

@@ -23,6 +23,8 @@ name=$1 source_dir=$(cd "$2" && pwd)
 grep -qE "^$name +\|" <<<"$CASES" || { echo "no such case: $name" >&2; exit 2; }
 source "$source_dir/scripts/wine-env.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/tavlo-watch-run-test-XXXXXX") || exit 2
+# Removed by make test's watcher too, should the case be killed before it removes the folder itself.
+run_note path "$work"
 problems=()
 bystander=""
 finish() {

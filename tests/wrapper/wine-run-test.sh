@@ -86,6 +86,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 # The folder is the wrapper's kind (tavlo-wine-run-*) and holds its lock the same way, so that a wrapper removes it
 # when this script was killed.
 work=$(mktemp -d "${TMPDIR:-/tmp}/tavlo-wine-run-test-XXXXXX") || exit 2
+# Removed by make test's watcher too (run_note in scripts/common.sh), should this be killed first.
+[ -z "${TAVLO_TEST_RUN:-}" ] || echo "path $work" 2>/dev/null >>"$TAVLO_TEST_RUN/notes"
 trap 'rm -rf "$work"' EXIT
 exec {lock}>"$work/lock"
 flock -n "$lock" || exit 2
