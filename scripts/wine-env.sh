@@ -9,9 +9,9 @@
 #   with XAUTHORITY, the key that alone lets a client in; stopped, its key is removed.
 # wine_server_start / wine_server_stop: a persistent wineserver with the prefix's services and its desktop started,
 # so that nothing Wine starts for itself inherits a test's output.
-# wine_on_desktop [--started FILE] PROGRAM ARGUMENTS...: runs a Windows program on the Wine desktop of the X display
-#   $DISPLAY (wine_desktop names it), ended with the wine process that runs it; with --started, FILE (a Windows path)
-#   is made once the program waits for input.
+# wine "$WINE_ON_DESKTOP" "$(wine_desktop)" [--started FILE] PROGRAM ARGUMENTS...: runs a Windows program on the Wine
+#   desktop of the X display $DISPLAY, ended with the wine process that runs it (tools/win32/RunOnDesktop.cpp); with
+#   --started, FILE (a Windows path) is made once the program waits for input.
 
 TAVLO_ROOT=${TAVLO_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
 # run_note, for the watcher of make test's run.
@@ -324,8 +324,4 @@ wine_server_stop() {
 # and with them alone (a backslash would name a window station).
 wine_desktop() {
     echo "Tavlo ${DISPLAY//\\//}"
-}
-
-wine_on_desktop() {
-    wine "$WINE_ON_DESKTOP" "$(wine_desktop)" "$@"
 }
