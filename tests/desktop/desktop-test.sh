@@ -139,9 +139,11 @@ until_true() {
 # and NAME.err; every process it starts carries TAVLO_DESKTOP_RUN=$work/NAME in its environment. Sets
 # sessions[NAME], and session for the case's own.
 declare -A sessions=()
+makes=()
 start_make_as() { # NAME TARGET [VAR=VALUE...]
     local name=$1 target=$2
     shift 2
+    makes+=("$name")
     (cd "$source_dir" && exec env -u MAKELEVEL -u MAKEFLAGS -u MFLAGS -u MAKEOVERRIDES \
         TAVLO_DESKTOP_RUN="$work/$name" TAVLO_RUN_PREFIX="$prefix" "$@" \
         setsid perl -e '$SIG{INT} = "DEFAULT"; exec @ARGV or die "$!\n"' \
@@ -202,7 +204,7 @@ nothing_left() {
 # holds the server grabbed stops every other, and one that has ended answers no more).
 what_the_run_shows() {
     local processes tree windows
-    if [ -e "$work/make.out" ]; then
+    if [ ${#makes[@]} -gt 0 ]; then
         processes=$(run_processes | sed 's/^ *//' | paste -sd ';')
         echo "the run's processes: ${processes:-none}"
     fi
@@ -214,14 +216,17 @@ what_the_run_shows() {
         echo "the display $DISPLAY did not answer xwininfo (within 10 s): $(tail -n 1 <<<"$tree")"
     fi
 }
-# What the case's folder holds: make's output (or that it printed nothing) and each helper's that holds anything.
+# What the case's folder holds: the output of each make it started (or that it printed nothing) and of each helper
+# that holds anything.
 show_captured() {
-    local file heading
-    if [ -e "$work/make.out" ]; then
-        [ -s "$work/make.out" ] || [ -s "$work/make.err" ] || echo "--- make $target printed nothing"
-        [ ! -s "$work/make.out" ] || show_file "$work/make.out" "make $target printed"
-        [ ! -s "$work/make.err" ] || show_file "$work/make.err" "make $target printed on its standard error"
-    fi
+    local file heading name which
+    for name in ${makes[@]+"${makes[@]}"}; do
+        which="make $target"
+        [ "$name" = make ] || which+=" ($name)"
+        [ -s "$work/$name.out" ] || [ -s "$work/$name.err" ] || echo "--- $which printed nothing"
+        [ ! -s "$work/$name.out" ] || show_file "$work/$name.out" "$which printed"
+        [ ! -s "$work/$name.err" ] || show_file "$work/$name.err" "$which printed on its standard error"
+    done
     while IFS='|' read -r file heading; do
         [ ! -s "$work/$file" ] || show_file "$work/$file" "$heading"
     done <<<'display|xvfb_start printed, for the display of the case
@@ -547,7 +552,7 @@ two-runs)
         local said=$work/$1.out
         start_make_as "$1" "$target" XVFB=1 DISPLAY=
         until_true 60 grep -q "^xvfb: it lets in only the holders of its key, XAUTHORITY=" "$said" ||
-            { fail "make $target XVFB=1 ($1) named no display: $(cat "$said" "$work/$1.err")"; return 1; }
+            { fail "make $target XVFB=1 ($1) named no display"; return 1; }
         displays[$1]=$(sed -n 's/^xvfb: display //p' "$said")
         keys[$1]=$(sed -n 's/^xvfb: it lets in only the holders of its key, XAUTHORITY=//p' "$said")
         until_true 90 on_private "$1" xdotool search --onlyvisible --name '^Tavlo Monitor$' >/dev/null ||
